@@ -1,0 +1,33 @@
+// Program start, the error report, and the three ends of a program.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "conventions/run_time_error.h"
+
+namespace conventions {
+
+// Runs a program's main routine with the library set up around it: the
+// console, break watching, the report of a run-time error and the end pause.
+// `module_name` is the program's name, padded to 8 characters in reports.
+// Returns the exit code (0, or 255 after an error report).
+int run_program(std::string_view module_name, int argc, char** argv, void (*main_routine)());
+
+// The command tail: front blanks removed, cut at CR or NUL, upper-cased.
+std::string command_tail();
+
+// The normal end: closes all files, exit code 0.
+[[noreturn]] void end_program(Where where = CONVENTIONS_HERE);
+// The end after Ctrl-C or Ctrl-Break while a line is read: "*Break*", exit 0.
+[[noreturn]] void break_program();
+
+// Writes the report of error `number` raised at `site` to standard output.
+void show_error_report(int number, CallSite site);
+
+// Thrown by end_program and break_program to unwind to run_program.
+struct ProgramExit {
+  int exit_code;
+};
+
+}  // namespace conventions

@@ -1,0 +1,27 @@
+// Sequential text files: print sequences into them, numbers and lines out.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "conventions/number_reading.h"
+#include "conventions/run_time_error.h"
+
+namespace conventions {
+
+inline constexpr std::uint8_t END_OF_FILE_MARK = 26;
+
+// The writing side that the print operations use: the file must be open in
+// MODE_OUTPUT (52 when not open, 54 in MODE_INPUT, ...).
+int text_file_column(int file_number, Where where = CONVENTIONS_HERE);
+void text_file_write(int file_number, std::string_view bytes, Where where = CONVENTIONS_HERE);
+
+// The value of the next numeric field, converted to `target`.
+double read_number_field(int file_number, NumberType target, Where where = CONVENTIONS_HERE);
+// The rest of the current line, without its line end.
+std::string read_text_line(int file_number, Where where = CONVENTIONS_HERE);
+// The first n bytes of `text`, blank-padded to n.
+std::string store_fixed_text(std::string_view text, std::size_t n);
+
+}  // namespace conventions
