@@ -1,0 +1,291 @@
+#include "tests/support/pty_screen.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace testing_support {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int milliseconds_left(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+void append_utf8(std::string& out, uint32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+std::vector<char*> argument_vector(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
+}  // namespace
+
+PtyScreen::PtyScreen(int rows, int columns) : rows_(rows), columns_(columns) {
+  vterm_ = vterm_new(rows, columns);
+  vterm_set_utf8(vterm_, 1);
+  vterm_output_set_callback(vterm_, on_terminal_output, this);
+  screen_ = vterm_obtain_screen(vterm_);
+  static VTermScreenCallbacks callbacks{};
+  callbacks.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
+    return on_property(prop, value, user);
+  };
+  callbacks.bell = on_bell;
+  vterm_screen_set_callbacks(screen_, &callbacks, this);
+  vterm_screen_reset(screen_, 1);
+}
+
+PtyScreen::~PtyScreen() {
+  if (child_ > 0 && !exited_) {
+    kill(child_, SIGKILL);
+    waitpid(child_, nullptr, 0);
+  }
+  if (master_ >= 0) close(master_);
+  vterm_free(vterm_);
+}
+
+int PtyScreen::on_property(int property, void* value, void* user) {
+  auto* self = static_cast<PtyScreen*>(user);
+  auto* v = static_cast<VTermValue*>(value);
+  if (property == VTERM_PROP_CURSORVISIBLE) self->cursor_visible_ = v->boolean != 0;
+  if (property == VTERM_PROP_CURSORSHAPE) self->cursor_shape_ = v->number;
+  return 1;
+}
+
+int PtyScreen::on_bell(void* user) {
+  ++static_cast<PtyScreen*>(user)->bells_;
+  return 1;
+}
+
+void PtyScreen::on_terminal_output(const char* bytes, std::size_t length, void* user) {
+  // The terminal's answers (to the cursor position query) go to the program.
+  auto* self = static_cast<PtyScreen*>(user);
+  if (self->master_ >= 0) {
+    ssize_t ignored = write(self->master_, bytes, length);
+    (void)ignored;
+  }
+}
+
+void PtyScreen::show_before_start(std::string_view bytes) { feed(bytes.data(), bytes.size()); }
+
+void PtyScreen::feed(const char* bytes, std::size_t length) {
+  vterm_input_write(vterm_, bytes, length);
+  vterm_screen_flush_damage(screen_);
+}
+
+void PtyScreen::start(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& directory) {
+  struct winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows_);
+  size.ws_col = static_cast<unsigned short>(columns_);
+  auto argv = argument_vector(program, arguments);
+  child_ = forkpty(&master_, nullptr, nullptr, &size);
+  if (child_ < 0) throw std::runtime_error("forkpty failed");
+  if (child_ == 0) {
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    setenv("TERM", "xterm-256color", 1);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+bool PtyScreen::pump(int timeout_ms) {
+  struct pollfd poller{master_, POLLIN, 0};
+  if (poll(&poller, 1, timeout_ms) <= 0) return false;
+  char buffer[4096];
+  ssize_t n = read(master_, buffer, sizeof buffer);
+  if (n <= 0) return false;
+  output_.append(buffer, static_cast<std::size_t>(n));
+  feed(buffer, static_cast<std::size_t>(n));
+  return true;
+}
+
+void PtyScreen::type(std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) done += static_cast<std::size_t>(n);
+    else pump(10);
+  }
+}
+
+void PtyScreen::send_break() { kill(child_, SIGINT); }
+
+bool PtyScreen::wait_for(std::string_view text, int timeout_ms) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    if (screen_text().find(text) != std::string::npos) return true;
+    int left = milliseconds_left(deadline);
+    if (left == 0) return false;
+    pump(left < 50 ? left : 50);
+  }
+}
+
+void PtyScreen::settle(int quiet_ms) {
+  while (pump(quiet_ms)) {
+  }
+}
+
+int PtyScreen::wait_exit(int timeout_ms) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!exited_) {
+    int status = 0;
+    pid_t done = waitpid(child_, &status, WNOHANG);
+    if (done == child_) {
+      exited_ = true;
+      exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      break;
+    }
+    if (milliseconds_left(deadline) == 0) return -1;
+    pump(20);
+  }
+  settle(20);
+  return exit_code_;
+}
+
+std::string PtyScreen::row(int row) const {
+  std::string text;
+  for (int column = 1; column <= columns_; ++column) {
+    std::string cell_text = cell(row, column).text;
+    text += cell_text.empty() ? std::string(" ") : cell_text;
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::string PtyScreen::screen_text() const {
+  std::string text;
+  for (int r = 1; r <= rows_; ++r) {
+    text += row(r);
+    text += '\n';
+  }
+  return text;
+}
+
+ScreenCell PtyScreen::cell(int row, int column) const {
+  VTermScreenCell raw;
+  VTermPos position{row - 1, column - 1};
+  vterm_screen_get_cell(screen_, position, &raw);
+  ScreenCell cell;
+  for (int k = 0; k < VTERM_MAX_CHARS_PER_CELL && raw.chars[k] != 0; ++k) append_utf8(cell.text, raw.chars[k]);
+  if (VTERM_COLOR_IS_INDEXED(&raw.fg) && !VTERM_COLOR_IS_DEFAULT_FG(&raw.fg)) cell.foreground = raw.fg.indexed.idx;
+  if (VTERM_COLOR_IS_INDEXED(&raw.bg) && !VTERM_COLOR_IS_DEFAULT_BG(&raw.bg)) cell.background = raw.bg.indexed.idx;
+  cell.bold = raw.attrs.bold != 0;
+  cell.blink = raw.attrs.blink != 0;
+  return cell;
+}
+
+int PtyScreen::cursor_row() const {
+  VTermPos position;
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
+  return position.row + 1;
+}
+
+int PtyScreen::cursor_column() const {
+  VTermPos position;
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
+  return position.col + 1;
+}
+
+bool PtyScreen::echo_and_canonical_on() const {
+  struct termios modes;
+  if (tcgetattr(master_, &modes) != 0) return false;
+  return (modes.c_lflag & ECHO) != 0 && (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ISIG) != 0;
+}
+
+TemporaryDirectory::TemporaryDirectory() {
+  char pattern[] = "/tmp/conventions-test-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TemporaryDirectory::~TemporaryDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void TemporaryDirectory::write(std::string_view name, std::string_view bytes) const {
+  std::ofstream out(file(name), std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string TemporaryDirectory::read(std::string_view name) const {
+  std::ifstream in(file(name), std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+RunResult run_redirected(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& directory, std::string_view input) {
+  TemporaryDirectory scratch;
+  scratch.write("input", input);
+  std::string input_path = scratch.file("input");
+  std::string output_path = scratch.file("output");
+  auto argv = argument_vector(program, arguments);
+  pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    setsid();  // no controlling terminal, as in a script
+    int in = open(input_path.c_str(), O_RDONLY);
+    int out = open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || chdir(directory.c_str()) != 0) _exit(126);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(out, 2);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  // A program that hangs is killed, so the test fails instead of waiting.
+  int status = 0;
+  auto deadline = Clock::now() + std::chrono::seconds(60);
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (milliseconds_left(deadline) == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      break;
+    }
+    usleep(2000);
+  }
+  RunResult result;
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.output = scratch.read("output");
+  return result;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,107 @@
+// Runs a real program in a pseudo-terminal and reads its screen through
+// libvterm, as a person at a terminal would see it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace testing_support {
+
+struct ScreenCell {
+  std::string text;     // UTF-8 of the cell; empty for a cell never drawn
+  int foreground = -1;  // palette index 0-15; -1 for the terminal's default
+  int background = -1;  // palette index 0-7; -1 for the terminal's default
+  bool bold = false;
+  bool blink = false;
+};
+
+class PtyScreen {
+ public:
+  PtyScreen(int rows = 25, int columns = 80);
+  ~PtyScreen();
+  PtyScreen(const PtyScreen&) = delete;
+  PtyScreen& operator=(const PtyScreen&) = delete;
+
+  // Bytes shown on the emulated terminal before the program starts, as the
+  // shell's own output would be (e.g. "\x1b[25;1H" to put the cursor down).
+  void show_before_start(std::string_view bytes);
+  // Starts `program` with `arguments` in `directory`, standard input and
+  // output on the pseudo-terminal.
+  void start(const std::string& program, const std::vector<std::string>& arguments, const std::string& directory);
+
+  void type(std::string_view bytes);
+  // Ctrl-Break: SIGINT to the program.
+  void send_break();
+  // Reads output until `text` shows anywhere on the screen; false on time-out.
+  bool wait_for(std::string_view text, int timeout_ms = 5000);
+  // Reads output until none came for `quiet_ms`.
+  void settle(int quiet_ms = 150);
+  // Waits for the program's end; its exit code, or 128 + signal.
+  int wait_exit(int timeout_ms = 5000);
+
+  // Rows and columns count from 1. Row text has its trailing blanks removed.
+  std::string row(int row) const;
+  std::string screen_text() const;
+  ScreenCell cell(int row, int column) const;
+  int cursor_row() const;
+  int cursor_column() const;
+  bool cursor_visible() const { return cursor_visible_; }
+  int cursor_shape() const { return cursor_shape_; }  // 1 block, 2 underline, 3 bar
+  int bells() const { return bells_; }
+  const std::string& output() const { return output_; }
+  bool exited() const { return exited_; }
+  // The pseudo-terminal's input modes as the program left them.
+  bool echo_and_canonical_on() const;
+
+ private:
+  bool pump(int timeout_ms);
+  void feed(const char* bytes, std::size_t length);
+  static int on_property(int property, void* value, void* user);
+  static int on_bell(void* user);
+  static void on_terminal_output(const char* bytes, std::size_t length, void* user);
+
+  int rows_;
+  int columns_;
+  VTerm* vterm_;
+  VTermScreen* screen_;
+  int master_ = -1;
+  pid_t child_ = -1;
+  bool exited_ = false;
+  int exit_code_ = -1;
+  bool cursor_visible_ = true;
+  int cursor_shape_ = 1;
+  int bells_ = 0;
+  std::string output_;
+};
+
+// A new empty directory under /tmp, removed with everything in it when the
+// object goes.
+class TemporaryDirectory {
+ public:
+  TemporaryDirectory();
+  ~TemporaryDirectory();
+  const std::string& path() const { return path_; }
+  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
+  void write(std::string_view name, std::string_view bytes) const;
+  std::string read(std::string_view name) const;
+
+ private:
+  std::string path_;
+};
+
+// Runs a program with standard input from `input` and standard output
+// captured, with no terminal at all (a new session, as in scripts).
+struct RunResult {
+  std::string output;
+  int exit_code = -1;
+};
+RunResult run_redirected(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& directory, std::string_view input = {});
+
+}  // namespace testing_support
