@@ -1,0 +1,69 @@
+// The overlay data set held in memory, and its load from the old file
+// layout and save in the new one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace morvelt {
+
+inline constexpr int ENTRY_COUNT = 51;
+inline constexpr int ENTRY_VALUE_COUNT = 11;
+inline constexpr int KIND_INDEX = 7;
+inline constexpr float RECORD_FILE_KIND = 13;
+inline constexpr std::size_t CODE_LENGTH = 2;
+inline constexpr int GROUP_COUNT = 11;
+inline constexpr int GROUP_LINE_COUNT = 21;
+inline constexpr int TRIPLE_ROWS = 6;
+inline constexpr int TRIPLE_COLUMNS = 3;
+inline constexpr int WIDE_ROWS = 4;
+inline constexpr int WIDE_COLUMNS = 21;
+inline constexpr int OLD_WIDE_COLUMNS = 20;
+inline constexpr int TRAILER_VALUE_COUNT = 10;
+
+inline constexpr float OVERLAY_LOAD = 8;
+inline constexpr float OVERLAY_SAVE = 7;
+inline constexpr const char* OVERLAY_EXTENSION = ".ovl";
+inline constexpr int OVERLAY_FILE_NUMBER = 1;
+inline constexpr int RECORD_FILE_NUMBER = 100;
+inline constexpr int RECORD_FILE_LENGTH = 4;
+// Reads the overlay file's raw bytes for the layout check, beside file 1.
+inline constexpr int LAYOUT_CHECK_FILE_NUMBER = 2;
+
+struct OverlayEntry {
+  // Value KIND_INDEX is the kind: RECORD_FILE_KIND marks a text that names a record file.
+  std::array<float, ENTRY_VALUE_COUNT> values{};
+  std::string text;
+  // Exactly CODE_LENGTH bytes of any value.
+  std::string code = std::string(CODE_LENGTH, '\0');
+};
+
+struct OverlayGroup {
+  std::array<std::string, GROUP_LINE_COUNT> lines;
+  std::int16_t number = 0;
+};
+
+struct OverlayDataSet {
+  std::array<OverlayEntry, ENTRY_COUNT> entries;
+  std::array<OverlayGroup, GROUP_COUNT> groups;
+  std::array<std::array<std::int16_t, TRIPLE_COLUMNS>, TRIPLE_ROWS> triple_table{};
+  // The old layout has no column 20: it is never loaded and stays 0.
+  std::array<std::array<std::int16_t, WIDE_COLUMNS>, WIDE_ROWS> wide_table{};
+  std::array<float, TRAILER_VALUE_COUNT> trailer_values{};
+  std::string trailer_text;
+  // Rounded to a whole number, it names one entry.
+  float selected_entry = 0;
+};
+
+// The one data set of the run.
+OverlayDataSet& overlay_data_set();
+
+// Mode OVERLAY_LOAD reads the data set from the file `name` in the old
+// layout; mode OVERLAY_SAVE writes it back in the new layout. `name` is
+// upper-cased in place. A file that already holds the new layout is only
+// looked at: its load reads nothing into the data set and its save leaves
+// the file as it is. Every failure is a run-time error.
+void load_save_overlay(std::string& name, float mode);
+
+}  // namespace morvelt
