@@ -191,9 +191,11 @@ void clear_screen() {
 }
 
 void set_colour(int foreground, int background, Where where) {
-  if (foreground < 0 || foreground > 31 || background < 0 || background > 15) fail(ILLEGAL_FUNCTION_CALL, where);
+  if (foreground < 0 || foreground > 31 || background < 0 || background > 15)
+    fail(ILLEGAL_FUNCTION_CALL, where);
   if (console_is_redirected()) return;
-  auto attribute = static_cast<std::uint8_t>((background % 8) * 16 + foreground % 16 + (foreground >= 16 ? 128 : 0));
+  auto attribute =
+      static_cast<std::uint8_t>((background % 8) * 16 + foreground % 16 + (foreground >= 16 ? 128 : 0));
   state().screen->set_attribute(attribute);
 }
 

@@ -25,7 +25,8 @@ inline constexpr OutputTarget CONSOLE{0};
 inline constexpr OutputTarget text_file(int file_number) { return OutputTarget{file_number}; }
 
 // One item of a print sequence: the line-fit rule, the text, the separator.
-void print_text(OutputTarget target, std::string_view text, Separator separator, Where where = CONVENTIONS_HERE);
+void print_text(OutputTarget target, std::string_view text, Separator separator,
+                Where where = CONVENTIONS_HERE);
 void line_end(OutputTarget target, Where where = CONVENTIONS_HERE);
 void next_zone(OutputTarget target, Where where = CONVENTIONS_HERE);
 bool fits_on_line(OutputTarget target, std::size_t item_length, Where where = CONVENTIONS_HERE);

@@ -45,7 +45,9 @@ void install(int signal_number, void (*handler)(int)) {
 }
 
 bool wait_readable(int fd, int timeout_ms) {
-  struct pollfd poller{fd, POLLIN, 0};
+  struct pollfd poller {
+    fd, POLLIN, 0
+  };
   for (;;) {
     int ready = ::poll(&poller, 1, timeout_ms);
     if (ready >= 0) return ready > 0;
@@ -92,12 +94,15 @@ std::optional<std::pair<int, int>> PosixTerminal::query_cursor() {
   if (!input_is_terminal_ || !output_is_terminal_) return std::nullopt;
   flush();
   static const char query[] = "\x1b[6n";
-  if (::write(STDOUT_FILENO, query, sizeof query - 1) != static_cast<ssize_t>(sizeof query - 1)) return std::nullopt;
+  if (::write(STDOUT_FILENO, query, sizeof query - 1) != static_cast<ssize_t>(sizeof query - 1))
+    return std::nullopt;
   std::string answer;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
   while (answer.size() < 32) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || !wait_readable(STDIN_FILENO, static_cast<int>(left.count()))) return std::nullopt;
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || !wait_readable(STDIN_FILENO, static_cast<int>(left.count())))
+      return std::nullopt;
     char c;
     if (::read(STDIN_FILENO, &c, 1) != 1) return std::nullopt;
     if (answer.empty() && c != '\x1b') continue;  // a key typed before the answer is lost
@@ -106,7 +111,8 @@ std::optional<std::pair<int, int>> PosixTerminal::query_cursor() {
   }
   int row = 0;
   int column = 0;
-  if (std::sscanf(answer.c_str(), "\x1b[%d;%dR", &row, &column) != 2 || row < 1 || column < 1) return std::nullopt;
+  if (std::sscanf(answer.c_str(), "\x1b[%d;%dR", &row, &column) != 2 || row < 1 || column < 1)
+    return std::nullopt;
   return std::pair<int, int>{row, column};
 }
 
@@ -140,14 +146,18 @@ void PosixTerminal::wait_new_key() {
   for (;;) {
     if (break_seen) return;
     if (before == 0) {
-      struct pollfd poller{STDIN_FILENO, POLLIN, 0};
+      struct pollfd poller {
+        STDIN_FILENO, POLLIN, 0
+      };
       int ready = ::poll(&poller, 1, -1);
       if (ready < 0 && errno != EINTR) return;
       if (ready > 0 && (poller.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return;
     } else {
       // Keys wait in the queue already, so poll would not block: look again
       // a little later whether one more has come.
-      struct timespec pause{0, 10'000'000};
+      struct timespec pause {
+        0, 10'000'000
+      };
       nanosleep(&pause, nullptr);
     }
     int now = pending_input_bytes();

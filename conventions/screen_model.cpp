@@ -5,7 +5,9 @@
 namespace conventions {
 namespace {
 
-bool is_control(std::uint8_t code) { return code == 7 || (code >= 9 && code <= 13) || (code >= 28 && code <= 31); }
+bool is_control(std::uint8_t code) {
+  return code == 7 || (code >= 9 && code <= 13) || (code >= 28 && code <= 31);
+}
 
 }  // namespace
 

@@ -9,7 +9,6 @@ namespace {
 // PC colour numbers to ANSI colour numbers: the PC counts blue as 1, ANSI red.
 constexpr int ANSI_OF_PC[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-
 }  // namespace
 
 TerminalWriter::TerminalWriter(TerminalPort& port, int rows, int cursor_row, int cursor_column)
@@ -128,4 +127,3 @@ void TerminalWriter::rows_cleared(int top, int bottom, std::uint8_t attribute) {
 void TerminalWriter::beeped() { send("\a"); }
 
 }  // namespace conventions
-

@@ -41,7 +41,7 @@ class TerminalWriter : public ScreenListener {
 
   TerminalPort& port_;
   int rows_;
-  int row_;            // where the terminal's cursor is; 0 when unknown
+  int row_;  // where the terminal's cursor is; 0 when unknown
   int column_;
   bool wrap_pending_ = false;
   int attribute_ = -1;  // the terminal's current colours; -1 when unknown

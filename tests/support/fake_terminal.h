@@ -20,8 +20,8 @@ class FakeTerminal : public conventions::TerminalPort {
   // Bytes to read; a KEY_TIMEOUT entry acts as a pause. Once the queue is
   // empty every read gives INPUT_END, so a test never waits.
   std::deque<int> input;
-  std::string output;        // every byte written and flushed
-  int wait_count = 0;        // calls of wait_new_key
+  std::string output;  // every byte written and flushed
+  int wait_count = 0;  // calls of wait_new_key
   int discard_count = 0;
   bool break_flag = false;
   bool started = false;

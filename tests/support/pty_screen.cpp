@@ -109,7 +109,7 @@ void PtyScreen::feed(const char* bytes, std::size_t length) {
 
 void PtyScreen::start(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& directory) {
-  struct winsize size{};
+  struct winsize size {};
   size.ws_row = static_cast<unsigned short>(rows_);
   size.ws_col = static_cast<unsigned short>(columns_);
   auto argv = argument_vector(program, arguments);
@@ -125,7 +125,9 @@ void PtyScreen::start(const std::string& program, const std::vector<std::string>
 }
 
 bool PtyScreen::pump(int timeout_ms) {
-  struct pollfd poller{master_, POLLIN, 0};
+  struct pollfd poller {
+    master_, POLLIN, 0
+  };
   if (poll(&poller, 1, timeout_ms) <= 0) return false;
   char buffer[4096];
   ssize_t n = read(master_, buffer, sizeof buffer);
@@ -139,8 +141,10 @@ void PtyScreen::type(std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
-    if (n > 0) done += static_cast<std::size_t>(n);
-    else pump(10);
+    if (n > 0)
+      done += static_cast<std::size_t>(n);
+    else
+      pump(10);
   }
 }
 
@@ -202,9 +206,12 @@ ScreenCell PtyScreen::cell(int row, int column) const {
   VTermPos position{row - 1, column - 1};
   vterm_screen_get_cell(screen_, position, &raw);
   ScreenCell cell;
-  for (int k = 0; k < VTERM_MAX_CHARS_PER_CELL && raw.chars[k] != 0; ++k) append_utf8(cell.text, raw.chars[k]);
-  if (VTERM_COLOR_IS_INDEXED(&raw.fg) && !VTERM_COLOR_IS_DEFAULT_FG(&raw.fg)) cell.foreground = raw.fg.indexed.idx;
-  if (VTERM_COLOR_IS_INDEXED(&raw.bg) && !VTERM_COLOR_IS_DEFAULT_BG(&raw.bg)) cell.background = raw.bg.indexed.idx;
+  for (int k = 0; k < VTERM_MAX_CHARS_PER_CELL && raw.chars[k] != 0; ++k)
+    append_utf8(cell.text, raw.chars[k]);
+  if (VTERM_COLOR_IS_INDEXED(&raw.fg) && !VTERM_COLOR_IS_DEFAULT_FG(&raw.fg))
+    cell.foreground = raw.fg.indexed.idx;
+  if (VTERM_COLOR_IS_INDEXED(&raw.bg) && !VTERM_COLOR_IS_DEFAULT_BG(&raw.bg))
+    cell.background = raw.bg.indexed.idx;
   cell.bold = raw.attrs.bold != 0;
   cell.blink = raw.attrs.blink != 0;
   return cell;

@@ -33,7 +33,8 @@ class PtyScreen {
   void show_before_start(std::string_view bytes);
   // Starts `program` with `arguments` in `directory`, standard input and
   // output on the pseudo-terminal.
-  void start(const std::string& program, const std::vector<std::string>& arguments, const std::string& directory);
+  void start(const std::string& program, const std::vector<std::string>& arguments,
+             const std::string& directory);
 
   void type(std::string_view bytes);
   // Ctrl-Break: SIGINT to the program.

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The whole test run: installs what is missing, builds, runs every test, then
+# the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then
+# a short run of every fuzz target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-build-deps.sh
+jobs=$(nproc)
+fuzz_seconds=${FUZZ_SECONDS:-10}
+
+echo "== build and test"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWITH_BENCHMARKS=ON >/dev/null
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== build and test under the sanitizers"
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWITH_SANITIZERS=ON >/dev/null
+cmake --build build-sanitize -j "$jobs"
+ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+echo "== fuzz every parser for ${fuzz_seconds}s"
+CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWITH_FUZZERS=ON \
+  -DWITH_TESTS=OFF >/dev/null
+cmake --build build-fuzz -j "$jobs"
+for target in build-fuzz/bin/*_fuzz; do
+  [ -x "$target" ] || continue
+  corpus=$(mktemp -d)
+  (cd "$corpus" && ASAN_OPTIONS=detect_leaks=0 "$OLDPWD/$target" -max_total_time="$fuzz_seconds" \
+    -rss_limit_mb=2048 "$corpus" >"$corpus.log" 2>&1) || { cat "$corpus.log"; exit 1; }
+  echo "$(basename "$target"): $(grep -o 'Done [0-9]* runs' "$corpus.log" || echo ok)"
+  rm -rf "$corpus" "$corpus.log"
+done
+echo "All tests passed."
