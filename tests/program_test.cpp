@@ -1,0 +1,112 @@
+// Program start, the error report, the end pause and the three ends.
+#include "conventions/program.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "conventions/console.h"
+#include "tests/support/fake_terminal.h"
+
+namespace {
+
+using namespace conventions;
+using testing_support::FakeTerminal;
+
+std::string seen_tail;
+
+int run_with(FakeTerminal& fake, std::vector<std::string> arguments, void (*routine)()) {
+  std::vector<char*> argv;
+  static std::string name = "program";
+  argv.push_back(name.data());
+  for (auto& argument : arguments) argv.push_back(argument.data());
+  set_terminal(&fake);
+  int code = run_program("KESTRIN", static_cast<int>(argv.size()), argv.data(), routine);
+  set_terminal(nullptr);
+  return code;
+}
+
+TEST(ProgramTest, CommandTailIsCleaned) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string tail;
+  };
+  const Case cases[] = {
+      {{"  data.bin   16  "}, "DATA.BIN   16  "},
+      {{"data.bin", "16"}, "DATA.BIN 16"},
+      {{"   "}, ""},
+      {{}, ""},
+      {{"\tx"}, "\tX"},  // tabs are not removed
+      {{"ab\rcd"}, "AB"},
+      {{"\xe4x"}, "\xe4X"},                              // only a to z change
+      {{std::string(200, 'y')}, std::string(125, 'Y')},  // the system passes at most 126 characters
+  };
+  for (const auto& c : cases) {
+    FakeTerminal fake;
+    fake.output_terminal = false;
+    EXPECT_EQ(run_with(fake, c.arguments, [] { seen_tail = command_tail(); }), 0);
+    EXPECT_EQ(seen_tail, c.tail);
+  }
+}
+
+TEST(ProgramTest, ErrorReportRedirectedEndsAtOnce) {
+  FakeTerminal fake;
+  fake.output_terminal = false;
+  int code = run_with(fake, {}, [] {
+    print_text(CONSOLE, "before", SEP_NONE);
+    fail(BAD_FILE_NAME);
+  });
+  EXPECT_EQ(code, 255);
+  EXPECT_TRUE(
+      std::regex_match(fake.output, std::regex("before\r\nBad file name in module KESTRIN  at address "
+                                               "[0-9A-F]{4}:[0-9A-F]{4}\r\n")))
+      << fake.output;
+  EXPECT_EQ(fake.discard_count, 0);  // no pause
+  EXPECT_TRUE(fake.restored);
+}
+
+TEST(ProgramTest, SameCallGivesSamePlace) {
+  std::string first;
+  for (int run = 0; run < 2; ++run) {
+    FakeTerminal fake;
+    fake.output_terminal = false;
+    run_with(fake, {}, [] { fail(999); });
+    EXPECT_EQ(fake.output.substr(0, 20), "\r\nUnprintable error ");
+    if (run == 0) first = fake.output;
+    EXPECT_EQ(fake.output, first);
+  }
+}
+
+TEST(ProgramTest, EndPauseOnTheConsole) {
+  FakeTerminal fake;
+  fake.cursor_at = {5, 1};
+  fake.type("k");
+  int code = run_with(fake, {}, [] { fail(OVERFLOW_ERROR); });
+  EXPECT_EQ(code, 255);
+  EXPECT_EQ(fake.discard_count, 2);
+  EXPECT_NE(fake.output.find("Overflow"), std::string::npos);
+  EXPECT_NE(fake.output.find("Hit any key to return to system"), std::string::npos);
+}
+
+TEST(ProgramTest, BreakWritesBreakAndEndsWithZero) {
+  FakeTerminal fake;
+  fake.output_terminal = false;
+  fake.input_terminal = false;
+  int code = run_with(fake, {}, [] {
+    print_text(CONSOLE, "  Song? Abc", SEP_NONE);
+    break_program();
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(fake.output, "  Song? Abc*Break*");
+}
+
+TEST(ProgramTest, NormalEndWritesNothing) {
+  FakeTerminal fake;
+  fake.output_terminal = false;
+  EXPECT_EQ(run_with(fake, {}, [] {}), 0);
+  EXPECT_EQ(fake.output, "");
+}
+
+}  // namespace
