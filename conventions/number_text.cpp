@@ -1,0 +1,198 @@
+#include "conventions/number_text.h"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+
+namespace conventions {
+namespace {
+
+__extension__ using Uint128 = unsigned __int128;
+
+constexpr std::uint64_t TEN_15 = 1'000'000'000'000'000ull;
+constexpr std::uint64_t TEN_16 = 10'000'000'000'000'000ull;
+constexpr std::uint32_t TEN_7 = 10'000'000u;
+
+// 5^q as three 64-bit limbs, low limb first. A single value is m * 2^e with
+// m below 2^24; scaling the smallest one up to 16 digits needs q up to 61,
+// and m * 5^61 fits in 192 bits.
+constexpr int MAX_FIVE_POWER = 64;
+using Limbs = std::array<std::uint64_t, 3>;
+
+constexpr std::array<Limbs, MAX_FIVE_POWER + 1> make_five_powers() {
+  std::array<Limbs, MAX_FIVE_POWER + 1> powers{};
+  Limbs current{1, 0, 0};
+  for (auto& power : powers) {
+    power = current;
+    std::uint64_t carry = 0;
+    for (auto& limb : current) {
+      const Uint128 product = static_cast<Uint128>(limb) * 5u + carry;
+      limb = static_cast<std::uint64_t>(product);
+      carry = static_cast<std::uint64_t>(product >> 64);
+    }
+  }
+  return powers;
+}
+constexpr auto FIVE_POWERS = make_five_powers();
+
+// The whole part of v = m * 2^e * 10^q and whether its fraction is at least
+// one half. The caller picks q so that the whole part stays below 10^18.
+struct Scaled {
+  std::uint64_t whole;
+  bool half_or_more;
+};
+
+Scaled scale(std::uint32_t m, int e, int q) {
+  if (q >= 0) {
+    // v = m * 5^q * 2^(e + q): an exact product, then a binary shift.
+    const Limbs& five = FIVE_POWERS[static_cast<std::size_t>(q)];
+    Limbs product{};
+    std::uint64_t carry = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+      const Uint128 part = static_cast<Uint128>(five[i]) * m + carry;
+      product[i] = static_cast<std::uint64_t>(part);
+      carry = static_cast<std::uint64_t>(part >> 64);
+    }
+    const int shift = e + q;
+    if (shift >= 0) return {product[0] << shift, false};
+    const int s = -shift;
+    auto bit_field = [&product](int from) -> std::uint64_t {  // 64 bits starting at bit `from`
+      const std::size_t limb = static_cast<std::size_t>(from / 64);
+      const int offset = from % 64;
+      const std::uint64_t low = limb < 3 ? product[limb] : 0;
+      const std::uint64_t high = limb + 1 < 3 ? product[limb + 1] : 0;
+      return offset == 0 ? low : (low >> offset) | (high << (64 - offset));
+    };
+    return {bit_field(s), (bit_field(s - 1) & 1u) != 0};
+  }
+  // v = m * 2^e / 10^r with r = -q: only for values of 10^16 and more, whose
+  // e always exceeds r, so this is a whole number over an odd 5^r.
+  const int r = -q;
+  std::uint64_t five = 1;
+  for (int i = 0; i < r; ++i) five *= 5;
+  const Uint128 numerator = static_cast<Uint128>(m) << (e - r);
+  const auto whole = static_cast<std::uint64_t>(numerator / five);
+  const auto remainder = static_cast<std::uint64_t>(numerator % five);
+  return {whole, 2 * remainder >= five};
+}
+
+// Writes the sign position and the fixed or exponent form of d1..dn x 10^p,
+// where `digits` holds d1..dn as a whole number without trailing zeros.
+std::string layout(bool negative, std::uint32_t digits, int n, int p) {
+  char text[24];
+  int length = 0;
+  text[length++] = negative ? '-' : ' ';
+  char d[SINGLE_DIGITS];
+  for (int i = n - 1; i >= 0; --i) {
+    d[i] = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+  }
+  const int last_power = p - n;
+  if (p <= SINGLE_DIGITS && last_power >= -SINGLE_DIGITS) {
+    if (p >= n) {
+      for (int i = 0; i < n; ++i) text[length++] = d[i];
+      for (int i = 0; i < p - n; ++i) text[length++] = '0';
+    } else if (p > 0) {
+      for (int i = 0; i < p; ++i) text[length++] = d[i];
+      text[length++] = '.';
+      for (int i = p; i < n; ++i) text[length++] = d[i];
+    } else {
+      text[length++] = '.';
+      for (int i = 0; i < -p; ++i) text[length++] = '0';
+      for (int i = 0; i < n; ++i) text[length++] = d[i];
+    }
+  } else {
+    text[length++] = d[0];
+    if (n > 1) {
+      text[length++] = '.';
+      for (int i = 1; i < n; ++i) text[length++] = d[i];
+    }
+    int exponent = p - 1;
+    text[length++] = 'E';
+    text[length++] = exponent < 0 ? '-' : '+';
+    if (exponent < 0) exponent = -exponent;
+    if (exponent >= 100) text[length++] = static_cast<char>('0' + exponent / 100);
+    text[length++] = static_cast<char>('0' + exponent / 10 % 10);
+    text[length++] = static_cast<char>('0' + exponent % 10);
+  }
+  return std::string(text, static_cast<std::size_t>(length));
+}
+
+}  // namespace
+
+std::string number_text(std::int32_t value) {
+  char text[12];
+  int length = sizeof text;
+  std::uint32_t magnitude =
+      value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  do {
+    text[--length] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  text[--length] = value < 0 ? '-' : ' ';
+  return std::string(text + length, sizeof text - static_cast<std::size_t>(length));
+}
+
+std::string number_text(float value) {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const bool negative = (bits >> 31) != 0;
+  const auto exponent_field = static_cast<int>((bits >> 23) & 0xFF);
+  const std::uint32_t fraction = bits & 0x7FFFFF;
+  // Not-a-number and infinity never come out of the number-reading rule;
+  // they still get a readable text.
+  if (exponent_field == 0xFF) return fraction != 0 ? " NAN" : (negative ? "-INF" : " INF");
+  if (exponent_field == 0 && fraction == 0) return " 0";
+
+  // |value| = m * 2^e exactly.
+  const std::uint32_t m = exponent_field == 0 ? fraction : fraction | 0x800000;
+  const int e = exponent_field == 0 ? -149 : exponent_field - 150;
+
+  // With 2^t <= |value| < 2^(t+1) and 10^(p-1) <= 2^t < 10^p, the value
+  // times 10^(16-p) lies in [10^15, 10^17): 16 or 17 whole digits. The
+  // integer form of floor(t * log10(2)) is exact for every t of a single.
+  const int t = e + 31 - std::countl_zero(m);
+  int p = ((t * 78913) >> 18) + 1;
+  const Scaled scaled = scale(m, e, 16 - p);
+
+  // Step one: 16 significant digits, a remainder of one half or more
+  // rounding up.
+  std::uint64_t sixteen;
+  if (scaled.whole >= TEN_16) {
+    ++p;
+    sixteen = scaled.whole / 10 + (scaled.whole % 10 >= 5 ? 1 : 0);
+  } else {
+    sixteen = scaled.whole + (scaled.half_or_more ? 1 : 0);
+  }
+  if (sixteen == TEN_16) {
+    sixteen = TEN_15;
+    ++p;
+  }
+
+  // Step two: seven digits, looking at the eighth digit only.
+  auto seven = static_cast<std::uint32_t>(sixteen / 1'000'000'000u);
+  if ((sixteen / 100'000'000u) % 10 >= 5) ++seven;
+  if (seven == TEN_7) {
+    seven = TEN_7 / 10;
+    ++p;
+  }
+  int n = SINGLE_DIGITS;
+  while (seven % 10 == 0) {
+    seven /= 10;
+    --n;
+  }
+  return layout(negative, seven, n, p);
+}
+
+void print_integer(OutputTarget target, std::int16_t value, Separator separator, Where where) {
+  print_text(target, number_text(std::int32_t{value}) + " ", separator, where);
+}
+
+void print_long(OutputTarget target, std::int32_t value, Separator separator, Where where) {
+  print_text(target, number_text(value) + " ", separator, where);
+}
+
+void print_single(OutputTarget target, float value, Separator separator, Where where) {
+  print_text(target, number_text(value) + " ", separator, where);
+}
+
+}  // namespace conventions
