@@ -51,6 +51,8 @@ inline OldOverlay sample_overlay() {
   overlay.code_lines[7] = "ZZ and more";  // only the first two bytes count
   overlay.code_lines[8] = "\x1b";         // one control byte and a blank
   overlay.code_lines[9] = std::string("\x7f\xdb", 2);
+  overlay.code_lines[10] = std::string("Q\0R", 3);  // the NUL is dropped on reading
+  overlay.code_lines[11] = "\nL";                    // a line feed does not end a line
   for (int g = 0; g < 11; ++g) {
     for (int l = 0; l < 21; ++l) {
       overlay.group_lines[g][l] =
@@ -123,9 +125,5 @@ inline std::size_t count_lines(std::string_view bytes) {
   }
   return lines;
 }
-
-// Line n (counting from 1) of the old layout's 1015: the first line of each part.
-inline constexpr int OLD_FIRST_WIDE_LINE = 51 * 13 + 11 * 22 + 18 + 1;
-inline constexpr int OLD_FIRST_TRAILER_LINE = OLD_FIRST_WIDE_LINE + 80;
 
 }  // namespace morvelt_test

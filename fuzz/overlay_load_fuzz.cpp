@@ -1,0 +1,143 @@
+// Arbitrary bytes as an overlay file: the load must end in a numbered error
+// or succeed, never crash or hang; a file that loads must save as a file
+// that reads as the new layout.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "conventions/file_system_port.h"
+#include "conventions/files.h"
+#include "conventions/program.h"
+#include "conventions/run_time_error.h"
+#include "overlay_converter/new_layout_check.h"
+#include "overlay_converter/overlay_data_set.h"
+
+namespace {
+
+// The real file system, with every change kept inside the fuzzer's own
+// directory: a record file named by the input may point anywhere.
+class ConfinedFileSystem final : public conventions::FileSystemPort {
+ public:
+  ConfinedFileSystem(conventions::FileSystemPort& real, std::string root)
+      : real_(real), root_(std::move(root)) {}
+
+  int open_existing(const std::string& path, conventions::Access access) override {
+    if (access != conventions::Access::READ && !inside(path)) return -EACCES;
+    return real_.open_existing(path, access);
+  }
+  int create_new(const std::string& path, conventions::Access access, std::uint32_t permissions) override {
+    if (!inside(path)) return -EACCES;
+    return real_.create_new(path, access, permissions);
+  }
+  std::int64_t read_at(int handle, std::int64_t offset, char* buffer, std::size_t size) override {
+    return real_.read_at(handle, offset, buffer, size);
+  }
+  std::int64_t write_at(int handle, std::int64_t offset, const char* data, std::size_t size) override {
+    return real_.write_at(handle, offset, data, size);
+  }
+  int truncate(int handle, std::int64_t length) override { return real_.truncate(handle, length); }
+  int handle_status(int handle, conventions::HostStatus& status) override {
+    return real_.handle_status(handle, status);
+  }
+  int change_owner(int handle, std::uint32_t owner, std::uint32_t group) override {
+    return real_.change_owner(handle, owner, group);
+  }
+  int change_permissions(int handle, std::uint32_t permissions) override {
+    return real_.change_permissions(handle, permissions);
+  }
+  int close(int handle) override { return real_.close(handle); }
+  int list(const std::string& directory, std::vector<conventions::HostEntry>& entries) override {
+    return real_.list(directory, entries);
+  }
+  int status(const std::string& path, conventions::HostStatus& status) override {
+    return real_.status(path, status);
+  }
+  int link_status(const std::string& path, conventions::HostStatus& status) override {
+    return real_.link_status(path, status);
+  }
+  int working_directory(std::string& path) override { return real_.working_directory(path); }
+  int real_path(const std::string& path, std::string& resolved) override {
+    return real_.real_path(path, resolved);
+  }
+  int rename(const std::string& from, const std::string& to) override {
+    if (!inside(from) || !inside(to)) return -EACCES;
+    return real_.rename(from, to);
+  }
+  int remove(const std::string& path) override {
+    if (!inside(path)) return -EACCES;
+    return real_.remove(path);
+  }
+  std::uint32_t user_id() override { return real_.user_id(); }
+
+ private:
+  bool inside(const std::string& path) const {
+    return path.size() > root_.size() && path.compare(0, root_.size(), root_) == 0 &&
+           path[root_.size()] == '/' && path.find("/../", root_.size()) == std::string::npos;
+  }
+
+  conventions::FileSystemPort& real_;
+  std::string root_;
+};
+
+std::string directory;
+
+void set_up() {
+  char pattern[] = "/tmp/overlay-load-fuzz-XXXXXX";
+  if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) std::abort();
+  directory = pattern;
+  static ConfinedFileSystem confined(conventions::file_system(), directory);
+  conventions::set_file_system(&confined);
+}
+
+// Runs one load or save; false when it ended in a run-time error.
+bool completes(std::string name, float mode) {
+  try {
+    morvelt::load_save_overlay(name, mode);
+    return true;
+  } catch (const conventions::RunTimeError&) {
+  } catch (const conventions::ProgramExit&) {
+  }
+  conventions::close_all_files_after_error();
+  return false;
+}
+
+std::string read_back() {
+  std::ifstream in(directory + "/FUZZ.OVL", std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (directory.empty()) set_up();
+  {
+    std::ofstream out(directory + "/FUZZ.OVL", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  morvelt::overlay_data_set() = morvelt::OverlayDataSet{};
+  if (completes("FUZZ", morvelt::OVERLAY_LOAD) && completes("FUZZ", morvelt::OVERLAY_SAVE)) {
+    // What a save writes is the new layout, and a second load leaves it be.
+    const std::string saved = read_back();
+    if (!morvelt::reads_as_new_layout(saved)) std::abort();
+    if (completes("FUZZ", morvelt::OVERLAY_LOAD) && completes("FUZZ", morvelt::OVERLAY_SAVE) &&
+        read_back() != saved) {
+      std::abort();
+    }
+  }
+  conventions::close_all_files_after_error();
+  // Record files the input named are removed, so that each input starts alike.
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    if (entry.path().filename() != "FUZZ.OVL") std::filesystem::remove_all(entry.path());
+  }
+  return 0;
+}
