@@ -147,10 +147,11 @@ class LineReader {
   }
 
   // The line is done with, read or not: the cursor hidden, and where the
-  // screen shows nothing of the editing, the line written once.
+  // screen shows nothing of the editing, the line written once, behind its
+  // prompt as typed (no line-fit rule between the two).
   void finish() {
     console_set_cursor_shape(CursorShape::HIDDEN);
-    if (!drawing_) print_text(CONSOLE, editor_.line(), SEP_NONE);
+    if (!drawing_) console_write(editor_.line());
   }
 
   TerminalPort& port_;

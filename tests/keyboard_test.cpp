@@ -1,0 +1,365 @@
+// Prompted questions and the line editor on a fake terminal: the items of
+// an answer, the redo screens, the screen of a typed line, break and the
+// end of redirected input.
+#include "conventions/keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "conventions/console.h"
+#include "conventions/console_state.h"
+#include "conventions/program.h"
+#include "conventions/screen_model.h"
+#include "tests/support/fake_terminal.h"
+
+namespace {
+
+using namespace conventions;
+using testing_support::FakeTerminal;
+
+// A console on a fake 80 by 25 terminal, keys typed ahead into the fake.
+class KeyboardTest : public ::testing::Test {
+ protected:
+  void start(int row = 1, int column = 1) {
+    fake.cursor_at = {row, column};
+    set_terminal(&fake);
+    start_console();
+  }
+  void TearDown() override {
+    finish_console();
+    set_terminal(nullptr);
+  }
+
+  std::string row(int r) const {
+    std::string text;
+    for (int column = 1; column <= 80; ++column) text += static_cast<char>(screen().cell(r, column).code);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  }
+  const ScreenModel& screen() const { return *console_state().screen; }
+  int bells() {
+    console_flush();
+    return static_cast<int>(std::count(fake.output.begin(), fake.output.end(), '\a'));
+  }
+
+  // Reads one line; the break of Ctrl-C arrives as ProgramExit.
+  std::string read(std::string_view keys) {
+    fake.type(keys);
+    return read_line();
+  }
+
+  FakeTerminal fake;
+};
+
+// A follow-up answer that every case accepts: a case that asks again takes it.
+constexpr std::string_view REDO = "<redo>";
+
+TEST_F(KeyboardTest, TextItems) {
+  struct Case {
+    std::string_view typed;
+    std::string_view text;  // REDO: the line was refused
+  };
+  const Case cases[] = {
+      {"  abc  ", "abc"},
+      {"\"  abc  \"", "  abc  "},
+      {"\"abc", "abc"},
+      {"Smith, John", REDO},
+      {"\"Smith, John\"", "Smith, John"},
+      {"\"abc\" x", REDO},
+      {"\"abc\"   ", "abc"},
+      {"ab\"c", "ab\"c"},
+      {"", ""},
+      {"abc,", REDO},
+      {"\"\"", ""},
+  };
+  start();
+  for (const Case& c : cases) {
+    std::string text = "unchanged";
+    fake.type(c.typed);
+    fake.type("\r<redo>\r");
+    input_prompted("", true, {InputTarget::of_text(text)});
+    EXPECT_EQ(text, c.text) << "typed [" << c.typed << "]";
+    if (c.text != REDO) fake.input.clear();  // the follow-up was not needed
+  }
+}
+
+TEST_F(KeyboardTest, NumberItems) {
+  struct Case {
+    std::string_view typed;
+    int value;               // -99999: the line was refused
+    std::string_view shown;  // the error message shown before the redo
+  };
+  constexpr int REFUSED = -99999;
+  const Case cases[] = {
+      {"", 0, ""},
+      {"42", 42, ""},
+      {" -7 ", -7, ""},
+      {"1 2", 12, ""},
+      {"12.5", 12, ""},
+      {"13.5", 14, ""},
+      {"&HFFFF", -1, ""},
+      {"32767", 32767, ""},
+      {"-32768", -32768, ""},
+      {"32768", REFUSED, "Overflow"},
+      {"1.5%", REFUSED, "Type mismatch"},
+      {"12abc", REFUSED, ""},
+      {"abc", REFUSED, ""},
+      {"1,", REFUSED, ""},
+  };
+  for (const Case& c : cases) {
+    start();
+    std::int16_t number = 1234;
+    fake.type(c.typed);
+    fake.type("\r777\r");
+    input_prompted("", true, {InputTarget::of_int16(number)});
+    if (c.value == REFUSED) {
+      EXPECT_EQ(number, 777) << c.typed;
+      // The typed row, an empty row, the message if any, "Redo from start".
+      int redo_row = c.shown.empty() ? 3 : 4;
+      if (!c.shown.empty()) {
+        EXPECT_EQ(row(3), c.shown) << c.typed;
+      }
+      EXPECT_EQ(row(redo_row), "Redo from start") << c.typed;
+    } else {
+      EXPECT_EQ(number, c.value) << c.typed;
+      EXPECT_EQ(row(3), "") << c.typed;
+    }
+    TearDown();
+    fake = FakeTerminal();
+  }
+}
+
+TEST_F(KeyboardTest, SeveralTargetsAreAssignedAllAtOnce) {
+  start();
+  std::string name = "old";
+  std::int16_t age = 5;
+  std::string city = "old";
+  fake.type("Smith, 42 , \"Oslo, N\"\r");
+  input_prompted("", true,
+                 {InputTarget::of_text(name), InputTarget::of_int16(age), InputTarget::of_text(city)});
+  EXPECT_EQ(name, "Smith");
+  EXPECT_EQ(age, 42);
+  EXPECT_EQ(city, "Oslo, N");
+
+  // Too few items, too many, an overflow: nothing is assigned, then the
+  // input ends and the error leaves the targets as they were.
+  fake.type("Jones\rJones, 1, a, b\rJones, 99999, x\r");
+  EXPECT_THROW(
+      input_prompted("", true,
+                     {InputTarget::of_text(name), InputTarget::of_int16(age), InputTarget::of_text(city)}),
+      RunTimeError);
+  EXPECT_EQ(name, "Smith");
+  EXPECT_EQ(age, 42);
+  EXPECT_EQ(city, "Oslo, N");
+}
+
+TEST_F(KeyboardTest, FixedFieldsAreCutOrPadded) {
+  start();
+  std::string field;
+  fake.type(std::string(60, 'a') + "\r");
+  input_prompted("", true, {InputTarget::of_fixed_text(field, 50)});
+  EXPECT_EQ(field, std::string(50, 'a'));
+  fake.type("abc\r");
+  input_prompted("", true, {InputTarget::of_fixed_text(field, 50)});
+  EXPECT_EQ(field, "abc" + std::string(47, ' '));
+}
+
+TEST_F(KeyboardTest, RedoScreens) {
+  struct Case {
+    std::string_view prompt;
+    bool suppress;
+    std::string_view typed;
+    bool number;                    // a whole-number target, else a text
+    std::vector<std::string> rows;  // rows 1 to 5 afterwards
+    CursorPosition cursor;          // where the second question waits
+  };
+  const Case cases[] = {
+      {"  Time (seconds) ?",
+       true,
+       "abc",
+       true,
+       {"  Time (seconds) ?abc", "", "Redo from start", "  Time (seconds) ?", ""},
+       {4, 19}},
+      {"Count", false, "32768", true, {"Count? 32768", "", "Overflow", "Redo from start", "Count?"}, {5, 8}},
+      {"", true, "x,y", false, {"x,y", "", "Redo from start", "", ""}, {4, 1}},
+  };
+  for (const Case& c : cases) {
+    start();
+    std::int16_t number = 0;
+    std::string text;
+    fake.type(c.typed);
+    fake.type("\r");  // then the input ends while the second question waits
+    try {
+      if (c.number) {
+        input_prompted(c.prompt, c.suppress, {InputTarget::of_int16(number)});
+      } else {
+        input_prompted(c.prompt, c.suppress, {InputTarget::of_text(text)});
+      }
+      ADD_FAILURE() << "the second question should have met the end of input";
+    } catch (const RunTimeError& error) {
+      EXPECT_EQ(error.number(), INPUT_PAST_END);
+    }
+    for (int r = 1; r <= 5; ++r) EXPECT_EQ(row(r), c.rows[r - 1]) << c.prompt << " row " << r;
+    EXPECT_EQ(console_cursor().row, c.cursor.row) << c.prompt;
+    EXPECT_EQ(console_cursor().column, c.cursor.column) << c.prompt;
+    TearDown();
+    fake = FakeTerminal();
+  }
+}
+
+TEST_F(KeyboardTest, SecondQuestionWaitsBehindItsPrompt) {
+  start();
+  std::string text;
+  fake.type("x,y\r");
+  fake.type("ok\r");
+  input_prompted("  Song? ", true, {InputTarget::of_text(text)});
+  EXPECT_EQ(text, "ok");
+  EXPECT_EQ(row(4), "  Song? ok");
+  EXPECT_EQ(console_cursor().row, 5);  // the line end after the answer
+  EXPECT_EQ(console_cursor().column, 1);
+}
+
+TEST_F(KeyboardTest, The256thCharacterIsRefusedWithABeep) {
+  start();
+  std::string line = read(std::string(256, 'q') + "\r");
+  EXPECT_EQ(line, std::string(255, 'q'));
+  EXPECT_EQ(bells(), 1);
+}
+
+TEST_F(KeyboardTest, TerminalKeysAreDecoded) {
+  struct Case {
+    std::vector<int> keys;  // bytes and pauses
+    std::string line;
+    int bells;
+  };
+  auto bytes = [](std::string_view text, std::vector<int> tail = {}) {
+    std::vector<int> keys(text.begin(), text.end());
+    for (int& k : keys) k = static_cast<unsigned char>(k);
+    keys.insert(keys.end(), tail.begin(), tail.end());
+    return keys;
+  };
+  std::vector<int> lone_esc = bytes("abc\x1b", {KEY_TIMEOUT});
+  for (int k : bytes("x\r")) lone_esc.push_back(k);
+  const Case cases[] = {
+      {bytes("ab\x1b[D\x1b[DX\r"), "Xb", 0},
+      {bytes("ab\x1b[H\x1b[2~X\x1b[F!\r"), "Xab!", 0},
+      {bytes("abc\x7f\x7f\r"), "a", 0},
+      {bytes("abc\x1b[200~d\r"), "abcd", 1},  // an unknown sequence beeps, nothing typed
+      {bytes("ab\x1b[A\r"), "ab", 1},
+      {bytes("one two\x1b[1;5D\x1b[3~\r"), "one wo", 0},
+      {lone_esc, "x", 0},
+      {bytes("caf\xc3\xa9\r"), "caf\x82", 0},
+      {bytes("a\tb\x0a\r"), "a       b", 0},
+  };
+  for (const Case& c : cases) {
+    start();
+    fake.input.assign(c.keys.begin(), c.keys.end());
+    EXPECT_EQ(read_line(), c.line);
+    EXPECT_EQ(bells(), c.bells) << c.line;
+    TearDown();
+    fake = FakeTerminal();
+  }
+}
+
+TEST_F(KeyboardTest, LongLineWrapsAndScrollsTheRowsAbove) {
+  start(24, 71);
+  console_write("Name? ");  // to column 77
+  std::string typed(100, 'a');
+  for (std::size_t i = 0; i < typed.size(); ++i) typed[i] = static_cast<char>('a' + i % 26);
+  fake.type(typed);
+  fake.type("\x1b[H\x1b[3~");  // Home, Del: the whole line moves left
+  fake.type("\r");
+  std::string line = read_line();
+  EXPECT_EQ(line, typed.substr(1));
+  // The prompt's row scrolled up twice; the line continues on the rows below.
+  EXPECT_EQ(screen().scroll_count(), 2);
+  EXPECT_EQ(row(22).substr(70), "Name? " + line.substr(0, 4));
+  EXPECT_EQ(row(23), line.substr(4, 80));
+  EXPECT_EQ(row(24), line.substr(84));
+  // Enter left the cursor at the start of the line, where Home put it.
+  EXPECT_EQ(console_cursor().row, 22);
+  EXPECT_EQ(console_cursor().column, 77);
+}
+
+TEST_F(KeyboardTest, LineThatEndsAtTheRightEdgeLeavesTheWrapPending) {
+  start(10, 1);
+  fake.type(std::string(80, 'z') + "\r");
+  read_line();
+  EXPECT_EQ(console_cursor().row, 10);
+  EXPECT_EQ(console_cursor().column, 81);
+  line_end(CONSOLE);  // so the answer fills exactly one row
+  EXPECT_EQ(console_cursor().row, 11);
+  EXPECT_EQ(screen().scroll_count(), 0);
+}
+
+TEST_F(KeyboardTest, CtrlCPutsBreakBehindTheTypedText) {
+  start(5, 1);
+  std::string text = "unchanged";
+  fake.type("Abc\x1b[D\x1b[D\x03");
+  EXPECT_THROW(input_prompted("  Song? ", true, {InputTarget::of_text(text)}), ProgramExit);
+  EXPECT_EQ(row(5), "  Song? Abc*Break*");
+  EXPECT_EQ(row(6), "Hit any key to return to system");
+  EXPECT_EQ(text, "unchanged");
+}
+
+TEST_F(KeyboardTest, EarlierBreakActsWhenTheLineWaitsForAKey) {
+  start();
+  fake.break_flag = true;
+  fake.type("typed ahead\r");
+  fake.input.push_back(KEY_TIMEOUT);  // nothing more typed: read_line has to wait
+  EXPECT_EQ(read_line(), "typed ahead");
+  EXPECT_THROW(read_line(), ProgramExit);
+  EXPECT_EQ(row(1), "typed ahead*Break*");
+}
+
+TEST_F(KeyboardTest, RedirectedInputTakesBytesAsKeys) {
+  fake.input_terminal = false;
+  start();
+  // No escape decoding: Esc clears the line, byte 127 is a character.
+  fake.type("ab\x1b[D\tc\n\x7f\r");
+  EXPECT_EQ(read_line(), "[D      c\x7f");
+  fake.type("abc");
+  try {
+    read_line();
+    ADD_FAILURE() << "the end of input should be an error";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.number(), INPUT_PAST_END);
+  }
+}
+
+TEST_F(KeyboardTest, RedirectedOutputGetsEachAnswerOnce) {
+  fake.output_terminal = false;
+  start();
+  std::string text;
+  std::int16_t number = 0;
+  const std::string long_prompt(70, '-');
+  fake.type(
+      "abc\x7f"
+      "d\r12x\r12\r");
+  fake.type(std::string(20, 'L') + "\r");
+  input_prompted("Name", false, {InputTarget::of_text(text)});
+  input_prompted("  Time (seconds) ?", true, {InputTarget::of_int16(number)});
+  input_prompted(long_prompt, true, {InputTarget::of_text(text)});
+  console_flush();
+  EXPECT_EQ(number, 12);
+  // The answer follows its prompt on the same line, however long the two.
+  EXPECT_EQ(fake.output,
+            "Name? abd\r\n"
+            "  Time (seconds) ?12x\r\n\r\nRedo from start\r\n"
+            "  Time (seconds) ?12\r\n" +
+                long_prompt + std::string(20, 'L') + "\r\n");
+}
+
+TEST_F(KeyboardTest, WaitKeyTakesNothing) {
+  start();
+  fake.type("x");
+  wait_key();
+  EXPECT_EQ(fake.wait_count, 1);
+  ASSERT_EQ(fake.input.size(), 1u);
+  EXPECT_EQ(fake.input.front(), 'x');
+}
+
+}  // namespace
