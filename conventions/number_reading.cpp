@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
+#include <system_error>
 
 namespace conventions {
 namespace {
@@ -72,20 +72,22 @@ double evaluate(std::uint64_t mantissa, std::int64_t power, Where where) {
     const auto m = static_cast<double>(mantissa);
     return power >= 0 ? m * EXACT_POWERS[power] : m / EXACT_POWERS[-power];
   }
-  // The mantissa has at most 19 digits, so its magnitude is below
-  // 10^(19 + power).
+  // The mantissa is at least 1 and below 10^19, so the value lies between
+  // 10^power and 10^(power + 19).
   if (power > 330) fail(OVERFLOW_ERROR, where);
   if (power < -400) return 0;
-  // The correctly rounding conversion of the C library, on a text without a
-  // decimal point, so that no locale plays a part.
+  // The standard library's correctly rounding conversion, on a text without
+  // a decimal point. It gives tiny (subnormal) results as they are and
+  // reports "out of range" for a result beyond the largest double or one
+  // that rounds to zero.
   char digits[48];
   char* end = std::to_chars(digits, digits + 24, mantissa).ptr;
   *end++ = 'e';
-  end = std::to_chars(end, digits + sizeof digits - 1, power).ptr;
-  *end = '\0';
-  const double value = std::strtod(digits, nullptr);
-  if (std::isinf(value)) fail(OVERFLOW_ERROR, where);
-  return value;
+  end = std::to_chars(end, digits + sizeof digits, power).ptr;
+  double value = 0;
+  if (std::from_chars(digits, end, value).ec == std::errc{}) return value;
+  if (power > 0) fail(OVERFLOW_ERROR, where);
+  return 0;
 }
 
 // Reads a decimal number from `i` on, blanks skipped anywhere, and leaves
