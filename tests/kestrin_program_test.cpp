@@ -184,6 +184,8 @@ struct DumpCase {
   std::size_t lines;
 };
 
+void PrintTo(const DumpCase& c, std::ostream* out) { *out << c.what; }
+
 class KestrinDumpTest : public KestrinTest, public ::testing::WithParamInterface<DumpCase> {};
 
 TEST_P(KestrinDumpTest, ShowsEveryByteThenOneMoreLine) {

@@ -140,7 +140,9 @@ TEST(KestrinPty, EveryByteShowsAsItsCodePageSymbol) {
                                           "\u2557", "\u00DF", "\u2302", "\u25A0", "",
                                           "\u2190", "\u00B6", "\u25D8", "Z"};
   for (int column = 1; column <= 14; ++column) {
-    EXPECT_EQ(screen.cell(7, column).text, expected[column - 1]) << "column " << column;
+    std::string text = screen.cell(7, column).text;
+    if (text == " ") text.clear();  // an empty cell, drawn as a blank or left alone
+    EXPECT_EQ(text, expected[column - 1]) << "column " << column;
   }
 }
 
