@@ -1,0 +1,170 @@
+// Sequential text files: bytes through the transfer buffer, the column of
+// the print rules, and the two readers.
+#include "conventions/text_files.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "conventions/file_system_port.h"
+#include "conventions/file_table.h"
+#include "conventions/files.h"
+#include "conventions/host_errors.h"
+
+namespace conventions {
+namespace {
+
+constexpr int END_OF_DATA = -1;
+constexpr std::size_t LONGEST_TEXT = 32767;
+constexpr char CR = 13;
+constexpr char LF = 10;
+
+OpenFile& output_file(int file_number, Where where) {
+  OpenFile& file = open_file_of(file_number, where);
+  if (file.mode != MODE_OUTPUT) fail(BAD_FILE_MODE, where);
+  return file;
+}
+
+OpenFile& input_file(int file_number, Where where) {
+  OpenFile& file = open_file_of(file_number, where);
+  if (file.mode == MODE_OUTPUT) fail(INPUT_PAST_END, where);
+  if (file.mode != MODE_INPUT) fail(BAD_FILE_MODE, where);
+  return file;
+}
+
+// The bytes of one input file, taken one at a time.
+class ByteSource {
+ public:
+  ByteSource(OpenFile& file, Where where) : file_(file), where_(where) {}
+
+  // The next byte, or END_OF_DATA at the physical end or at a byte 26,
+  // which stays in front of the read position for good.
+  int take() {
+    if (file_.end_of_data) return END_OF_DATA;
+    if (file_.buffer_position == file_.buffer_fill && !refill()) return END_OF_DATA;
+    const auto byte = static_cast<unsigned char>(file_.buffer[file_.buffer_position]);
+    if (byte == END_OF_FILE_MARK) {
+      file_.end_of_data = true;
+      return END_OF_DATA;
+    }
+    ++file_.buffer_position;
+    return byte;
+  }
+
+  // Gives back the byte that take() returned last.
+  void put_back() { --file_.buffer_position; }
+
+  bool at_end() const { return file_.end_of_data; }
+
+ private:
+  bool refill() {
+    const std::int64_t count =
+        file_system().read_at(file_.handle, file_.disk_offset, file_.buffer.data(), file_.buffer.size());
+    if (count < 0) fail(read_error(static_cast<int>(-count)), where_);
+    file_.buffer_position = 0;
+    file_.buffer_fill = static_cast<std::size_t>(count);
+    file_.disk_offset += count;
+    if (count == 0) file_.end_of_data = true;
+    return count > 0;
+  }
+
+  OpenFile& file_;
+  Where where_;
+};
+
+void append(std::string& text, int byte, Where where) {
+  if (text.size() == LONGEST_TEXT) fail(OUT_OF_STRING_SPACE, where);
+  text += static_cast<char>(byte);
+}
+
+// Takes the byte 10 that follows a line's byte 13, and gives back any other.
+void take_line_feed(ByteSource& source) {
+  const int next = source.take();
+  if (next != LF && next != END_OF_DATA) source.put_back();
+}
+
+}  // namespace
+
+int text_file_column(int file_number, Where where) { return output_file(file_number, where).column; }
+
+void text_file_write(int file_number, std::string_view bytes, Where where) {
+  OpenFile& file = output_file(file_number, where);
+  std::uint8_t column = file.column;
+  for (const char c : bytes) {
+    if (c == CR) {
+      column = 0;
+    } else if (static_cast<unsigned char>(c) >= 32) {
+      ++column;  // counts modulo 256
+    }
+  }
+  file.column = column;
+  // A buffer that fills goes to the disk at once.
+  while (!bytes.empty()) {
+    const std::size_t count = std::min(bytes.size(), file.buffer.size() - file.buffer_fill);
+    std::memcpy(file.buffer.data() + file.buffer_fill, bytes.data(), count);
+    file.buffer_fill += count;
+    bytes.remove_prefix(count);
+    if (file.buffer_fill == file.buffer.size()) {
+      const int error = write_out(file);
+      if (error != 0) fail(error, where);
+    }
+  }
+}
+
+double read_number_field(int file_number, NumberType target, Where where) {
+  ByteSource source(input_file(file_number, where), where);
+  int byte = source.take();
+  while (byte == ' ') byte = source.take();
+  if (byte == END_OF_DATA) fail(INPUT_PAST_END, where);
+
+  std::string field;
+  bool after_line_feed = false;
+  for (;; byte = source.take()) {
+    if (byte == END_OF_DATA || byte == ',' || byte == ' ') break;
+    if (byte == CR) {
+      if (!after_line_feed) break;
+      after_line_feed = false;  // a 13 behind 10s is dropped and ends nothing
+      continue;
+    }
+    after_line_feed = byte == LF;
+    if (byte != 0) append(field, byte, where);
+  }
+
+  if (byte == CR) {
+    take_line_feed(source);
+  } else if (byte != ',') {
+    int next = source.take();
+    while (next == ' ') next = source.take();
+    if (next == CR) {
+      take_line_feed(source);
+    } else if (next != ',' && next != END_OF_DATA) {
+      source.put_back();
+    }
+  }
+  return parse_number(field, target, where);
+}
+
+std::string read_text_line(int file_number, Where where) {
+  ByteSource source(input_file(file_number, where), where);
+  int byte = source.take();
+  if (byte == END_OF_DATA) fail(INPUT_PAST_END, where);
+  std::string line;
+  bool after_line_feed = false;
+  for (; byte != END_OF_DATA; byte = source.take()) {
+    if (byte == CR && !after_line_feed) {
+      take_line_feed(source);
+      break;
+    }
+    // A 13 behind 10s belongs to the line, which goes on behind it.
+    after_line_feed = byte == LF;
+    if (byte != 0) append(line, byte, where);
+  }
+  return line;
+}
+
+std::string store_fixed_text(std::string_view text, std::size_t n) {
+  std::string fixed(text.substr(0, n));
+  fixed.resize(n, ' ');
+  return fixed;
+}
+
+}  // namespace conventions
