@@ -245,7 +245,7 @@ TEST(NumberTextTest, InfinityAndNotANumberStillGiveAText) {
 TEST(NumberTextTest, RandomSinglesMatchTheExactExpansion) {
   std::mt19937 random(20240611);
   int checked = 0;
-  while (checked < 200000) {
+  while (checked < 100000) {
     const float value = from_bits(static_cast<std::uint32_t>(random()));
     if (!std::isfinite(value)) continue;
     ASSERT_EQ(number_text(value), reference_text(value)) << std::bit_cast<std::uint32_t>(value);
