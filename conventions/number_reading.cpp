@@ -198,12 +198,9 @@ ReadNumber read_number(std::string_view text, NumberType target, Where where) {
       i += 1;
     }
   }
-  if (base == 10) {
-    value = read_decimal(text, i, form, where);
-    while (i < text.size() && is_inner_blank(text[i])) ++i;
-  } else {
-    value = read_based_digits(text, i, base, where);
-  }
+  // A decimal number leaves `i` behind the blanks that follow it, so that a
+  // type mark may stand after them; a hexadecimal or octal one does not.
+  value = base == 10 ? read_decimal(text, i, form, where) : read_based_digits(text, i, base, where);
   take_type_mark(text, i, value, form, where);
 
   switch (target) {

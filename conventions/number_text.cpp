@@ -111,8 +111,8 @@ std::string layout(bool negative, std::uint32_t digits, int n, int p) {
     text[length++] = 'E';
     text[length++] = exponent < 0 ? '-' : '+';
     if (exponent < 0) exponent = -exponent;
-    if (exponent >= 100) text[length++] = static_cast<char>('0' + exponent / 100);
-    text[length++] = static_cast<char>('0' + exponent / 10 % 10);
+    // A single's exponent lies between -45 and 38: two digits always do.
+    text[length++] = static_cast<char>('0' + exponent / 10);
     text[length++] = static_cast<char>('0' + exponent % 10);
   }
   return std::string(text, static_cast<std::size_t>(length));
