@@ -155,7 +155,8 @@ std::string number_text(float value) {
   const Scaled scaled = scale(m, e, 16 - p);
 
   // Step one: 16 significant digits, a remainder of one half or more
-  // rounding up.
+  // rounding up. With 17 whole digits the 17th alone decides, as the
+  // fraction behind it only adds to the remainder.
   std::uint64_t sixteen;
   if (scaled.whole >= TEN_16) {
     ++p;
