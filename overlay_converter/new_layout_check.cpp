@@ -10,6 +10,8 @@ namespace {
 constexpr int END_OF_DATA = -1;
 constexpr int END_OF_FILE_MARK = 26;
 constexpr int ZONE_WIDTH = 14;
+// A longer line or field cannot be read into a text.
+constexpr std::size_t LONGEST_TEXT = 32767;
 // What a code line holds after its 2 code bytes and the zone blanks: the
 // number 1 in its printed form.
 constexpr std::string_view PRINTED_ONE = " 1 ";
@@ -56,6 +58,7 @@ class LayoutReader {
     int byte = skip_blanks();
     if (byte == END_OF_DATA) return false;
     bool after_line_feed = false;
+    std::size_t length = 0;
     for (;; byte = take()) {
       if (byte == ',') return true;
       if (byte == ' ' || byte == END_OF_DATA) break;
@@ -67,11 +70,8 @@ class LayoutReader {
         take_line_feed();
         return true;
       }
-      if (byte == '\n') {
-        after_line_feed = true;
-      } else if (byte != 0) {
-        after_line_feed = false;
-      }
+      after_line_feed = byte == '\n';
+      if (byte != 0 && ++length > LONGEST_TEXT) return false;
     }
     // Ended by a blank or the end of data: blanks, then one comma or line end.
     byte = skip_blanks();
@@ -88,14 +88,16 @@ class LayoutReader {
     int byte = take();
     if (byte == END_OF_DATA) return false;
     bool after_line_feed = false;
+    std::size_t length = 0;
     for (; byte != END_OF_DATA; byte = take()) {
       if (byte == '\r' && !after_line_feed) {
         take_line_feed();
         return true;
       }
-      if (byte == 0) continue;
-      if (text != nullptr && text->size() < keep) text->push_back(static_cast<char>(byte));
       after_line_feed = byte == '\n';
+      if (byte == 0) continue;
+      if (++length > LONGEST_TEXT) return false;
+      if (text != nullptr && text->size() < keep) text->push_back(static_cast<char>(byte));
     }
     return true;
   }

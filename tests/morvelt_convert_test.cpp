@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -43,6 +44,7 @@ class ConvertTest : public ::testing::Test {
     terminal_.input_terminal = false;
     conventions::set_terminal(&terminal_);
     morvelt::overlay_data_set() = morvelt::OverlayDataSet{};
+    dos_directory_ = conventions::current_directory();
   }
   void TearDown() override {
     conventions::set_terminal(nullptr);
@@ -57,11 +59,7 @@ class ConvertTest : public ::testing::Test {
   }
 
   // The screen line of one file: the directory and the name run together.
-  std::string screen_line(const std::string& name) {
-    static std::string dos_directory;
-    if (dos_directory.empty()) dos_directory = conventions::current_directory();
-    return dos_directory + name + "\r\n";
-  }
+  std::string screen_line(const std::string& name) { return dos_directory_ + name + "\r\n"; }
 
   void write(const std::string& name, const std::string& bytes) { directory_.write(name, bytes); }
   std::string read(const std::string& name) { return directory_.read(name); }
@@ -77,8 +75,10 @@ class ConvertTest : public ::testing::Test {
   void expect_refused(const std::string& bytes, const std::string& message) {
     write("XA.OVL", bytes);
     EXPECT_EQ(run(), 255);
-    EXPECT_TRUE(std::regex_match(
-        terminal_.output, std::regex(std::regex_escape(screen_line("XA.OVL")) + report_pattern(message))))
+    const std::string line = screen_line("XA.OVL");
+    EXPECT_EQ(terminal_.output.substr(0, line.size()), line);
+    EXPECT_TRUE(std::regex_match(terminal_.output.substr(std::min(line.size(), terminal_.output.size())),
+                                 std::regex(report_pattern(message))))
         << terminal_.output;
     EXPECT_EQ(read("XA.OVL"), bytes) << "the file must stay as it was";
   }
@@ -86,6 +86,7 @@ class ConvertTest : public ::testing::Test {
   testing_support::TemporaryDirectory directory_;
   testing_support::FakeTerminal terminal_;
   std::string previous_directory_;
+  std::string dos_directory_;  // the temporary directory as the library names it
 };
 
 TEST_F(ConvertTest, MakesTheNewLayoutOfAnOldFileByteForByte) {
@@ -127,6 +128,7 @@ TEST_F(ConvertTest, ReadsLinesEndingInALineFeedAloneAsOneField) {
   // "1.5" LF "2.5" LF is one numeric field: 1.52 (the second point ends it).
   OldOverlay overlay = sample_overlay();
   overlay.entry_values[0][0] = " 1.52";
+  overlay.entry_values[0][1] = " 9";  // its blank ends the field
   std::string bytes = old_layout(overlay);
   const std::string first_line = " 1.52 \r\n";
   ASSERT_EQ(bytes.substr(0, first_line.size()), first_line);
@@ -158,6 +160,15 @@ TEST_F(ConvertTest, RefusesFilesThatEndTooSoon) {
     SCOPED_TRACE(bytes.size());
     expect_refused(bytes, "Input past end of file");
   }
+}
+
+TEST_F(ConvertTest, RefusesLinesLongerThanAText) {
+  OldOverlay long_text = sample_overlay();
+  long_text.group_lines[10][20] = std::string(32768, 'x');
+  OldOverlay long_number = sample_overlay();
+  long_number.wide_values[1][1] = " " + std::string(40000, '7');
+  expect_refused(old_layout(long_text), "Out of string space");
+  expect_refused(old_layout(long_number), "Out of string space");
 }
 
 TEST_F(ConvertTest, RefusesNumbersOutsideTheirRange) {
