@@ -28,7 +28,10 @@ void print_count(std::int64_t value, conventions::Separator separator) {
     conventions::print_long(CONSOLE, static_cast<std::int32_t>(value), separator);
   } else {
     // Beyond 32 bits only lengths of huge files: never negative.
-    print_text(CONSOLE, " " + std::to_string(value) + " ", separator);
+    std::string text(1, ' ');
+    text += std::to_string(value);
+    text += ' ';
+    print_text(CONSOLE, text, separator);
   }
 }
 
