@@ -85,8 +85,11 @@ int next_byte(TerminalPort& port, bool in_sequence) {
 
 class LineReader {
  public:
-  LineReader()
-      : port_(terminal()), from_terminal_(port_.input_is_terminal()), drawing_(!console_is_redirected()) {}
+  explicit LineReader(Where where)
+      : where_(where),
+        port_(terminal()),
+        from_terminal_(port_.input_is_terminal()),
+        drawing_(!console_is_redirected()) {}
 
   std::string read() {
     show_cursor_shape();
@@ -119,7 +122,7 @@ class LineReader {
       int byte = next_byte(port_, from_terminal_ && decoder_.in_sequence());
       if (byte == INPUT_END) {
         finish();
-        fail(INPUT_PAST_END);
+        fail(INPUT_PAST_END, where_);
       }
       if (byte == KEY_TIMEOUT) {
         if (from_terminal_ && decoder_.in_sequence()) {
@@ -154,6 +157,7 @@ class LineReader {
     if (!drawing_) console_write(editor_.line());
   }
 
+  Where where_;
   TerminalPort& port_;
   bool from_terminal_;
   bool drawing_;
@@ -242,11 +246,11 @@ void assign(std::initializer_list<InputTarget> targets, const std::vector<Value>
 }  // namespace
 
 void input_prompted(std::string_view prompt, bool suppress_question,
-                    std::initializer_list<InputTarget> targets) {
+                    std::initializer_list<InputTarget> targets, Where where) {
   for (;;) {
     console_write(prompt);
     if (!suppress_question) console_write("? ");
-    std::string line = read_line();
+    std::string line = read_line(where);
     line_end(CONSOLE);
     std::vector<Value> values;
     if (take_items(line, targets, values) == Taken::ALL) {
@@ -258,7 +262,7 @@ void input_prompted(std::string_view prompt, bool suppress_question,
   }
 }
 
-std::string read_line() { return LineReader().read(); }
+std::string read_line(Where where) { return LineReader(where).read(); }
 
 void wait_key() {
   console_flush();

@@ -2,7 +2,7 @@
 # Installs, through apt-get, the Debian packages that building and testing
 # need and that this machine lacks.
 set -euo pipefail
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libgmock-dev
+packages=(cmake ninja-build g++ clang-16 libclang-rt-16-dev pkg-config libgtest-dev libgmock-dev
           libbenchmark-dev libvterm-dev)
 missing=()
 for package in "${packages[@]}"; do

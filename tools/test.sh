@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole test run: installs what is missing, builds, runs every test, then
 # the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# a short run of every fuzz target.
+# a short run of every fuzz target (clang 16: clang 14 lacks std::source_location).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-build-deps.sh
@@ -19,7 +19,7 @@ cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
 echo "== fuzz every parser for ${fuzz_seconds}s"
-CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWITH_FUZZERS=ON \
+CXX=clang++-16 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWITH_FUZZERS=ON \
   -DWITH_TESTS=OFF >/dev/null
 cmake --build build-fuzz -j "$jobs"
 for target in build-fuzz/bin/*_fuzz; do
