@@ -1,0 +1,775 @@
+// Record files, lengths, closing, the directory search, the host's refusals
+// and the replacing save, on the fake and on real directories.
+#include "conventions/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "conventions/text_files.h"
+#include "tests/support/fake_file_system.h"
+
+namespace conventions {
+namespace {
+
+int error_of(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const RunTimeError& error) {
+    return error.number();
+  }
+  return 0;
+}
+
+std::string record(char fill, std::size_t length) { return std::string(length, fill); }
+
+class FilesTest : public ::testing::Test {
+ protected:
+  FilesTest() : use_(fake_) {
+    fake_.add_directory("/work");
+    fake_.set_working_directory("/work");
+  }
+  ~FilesTest() override { close_all_files_after_error(); }
+
+  FakeFileSystem fake_;
+  UseFileSystem use_;
+};
+
+// ---- Opening ---------------------------------------------------------------------
+
+TEST_F(FilesTest, OutputEmptiesAnExistingFileEvenWhenClosedAtOnce) {
+  fake_.add_file("/work/OLD.DAT", record('x', 500));
+  open_file("old.dat", 1, -1, MODE_OUTPUT);
+  EXPECT_EQ(fake_.contents("/work/OLD.DAT").size(), 500u);  // emptied only at the first write-out
+  close_files({1});
+  EXPECT_EQ(fake_.contents("/work/OLD.DAT"), "");
+}
+
+TEST_F(FilesTest, MissingFiles) {
+  EXPECT_EQ(error_of([] { open_file("missing.dat", 1, -1, MODE_INPUT); }), FILE_NOT_FOUND);
+  EXPECT_FALSE(fake_.exists("/work/MISSING.DAT"));
+  for (const int mode : {MODE_OUTPUT, MODE_RANDOM, MODE_BINARY}) {
+    const std::string name = "NEW" + std::to_string(mode) + ".DAT";
+    open_file(name, 1, -1, mode);
+    EXPECT_EQ(file_length(1), 0);
+    close_files({});
+    EXPECT_EQ(fake_.contents("/work/" + name), "") << mode;
+  }
+}
+
+TEST_F(FilesTest, OpeningChecksInTheirOrder) {
+  fake_.add_file("/work/A.DAT");
+  struct Case {
+    const char* name;
+    int file_number;
+    int record_length;
+    int mode;
+    int error;
+  };
+  const Case cases[] = {
+      {"a.dat", 0, -1, MODE_RANDOM, BAD_FILE_NAME_OR_NUMBER},
+      {"a.dat", 256, -1, MODE_RANDOM, BAD_FILE_NAME_OR_NUMBER},
+      {"a.dat", -1, -1, MODE_RANDOM, BAD_FILE_NAME_OR_NUMBER},
+      {"", 1, -1, MODE_RANDOM, BAD_FILE_NAME_OR_NUMBER},
+      {"*.dat", 1, -1, MODE_RANDOM, BAD_FILE_NAME},
+      {"*.dat", 0, -1, MODE_RANDOM, BAD_FILE_NAME},  // the name is looked at before number 0
+      {"a<b", 1, 0, MODE_RANDOM, BAD_FILE_NAME},
+      {"a.dat", 1, 0, MODE_RANDOM, ILLEGAL_FUNCTION_CALL},
+      {"a.dat", 1, -2, MODE_INPUT, ILLEGAL_FUNCTION_CALL},
+      {"a.dat", 1, 0, MODE_BINARY, ILLEGAL_FUNCTION_CALL},
+      {"a.dat", 1, 32768, MODE_RANDOM, ILLEGAL_FUNCTION_CALL},
+      {"a.dat", 1, -1, 3, ILLEGAL_FUNCTION_CALL},
+      {"q:a.dat", 1, -1, MODE_RANDOM, DEVICE_UNAVAILABLE},
+      {"SCRN:", 1, -1, MODE_OUTPUT, DEVICE_UNAVAILABLE},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(error_of([&] { open_file(c.name, c.file_number, c.record_length, c.mode); }), c.error)
+        << c.name;
+    EXPECT_EQ(fake_.open_handles(), 0);
+  }
+}
+
+TEST_F(FilesTest, OneFileUnderTwoNumbers) {
+  fake_.add_file("/work/A.DAT");
+  fake_.add_file("/data/real.dat");
+  fake_.add_link("/work/link.dat", "/data/real.dat");
+  struct Case {
+    const char* first_name;
+    int first_mode;
+    const char* second_name;
+    int second_mode;
+    int error;
+  };
+  const Case cases[] = {
+      {"a.dat", MODE_RANDOM, "a.dat", MODE_RANDOM, 0},
+      {"a.dat", MODE_INPUT, "C:\\WORK\\A.DAT", MODE_BINARY, 0},
+      {"a.dat", MODE_INPUT, "a.dat", MODE_INPUT, 0},
+      {"a.dat", MODE_OUTPUT, "a.dat", MODE_RANDOM, FILE_ALREADY_OPEN},
+      {"a.dat", MODE_RANDOM, "a.dat", MODE_OUTPUT, FILE_ALREADY_OPEN},
+      {"a.dat", MODE_INPUT, "..\\work\\a.dat", MODE_OUTPUT, FILE_ALREADY_OPEN},
+      // The same file under another name is the same file.
+      {"link.dat", MODE_RANDOM, "c:\\data\\real.dat", MODE_OUTPUT, FILE_ALREADY_OPEN},
+      {"link.dat", MODE_RANDOM, "c:\\data\\real.dat", MODE_BINARY, 0},
+  };
+  for (const Case& c : cases) {
+    open_file(c.first_name, 1, -1, c.first_mode);
+    EXPECT_EQ(error_of([&] { open_file(c.second_name, 2, -1, c.second_mode); }), c.error) << c.second_name;
+    close_files({});
+    EXPECT_EQ(fake_.open_handles(), 0);
+  }
+  open_file("a.dat", 1, -1, MODE_RANDOM);
+  EXPECT_EQ(error_of([] { open_file("other.dat", 1, -1, MODE_RANDOM); }), FILE_ALREADY_OPEN);
+}
+
+// How the host's refusals of an open become numbered errors.
+TEST_F(FilesTest, RefusedOpens) {
+  struct Case {
+    int reason;
+    int input;
+    int output;
+    int random;
+  };
+  const Case cases[] = {
+      {EACCES, PATH_FILE_ACCESS_ERROR, PATH_FILE_ACCESS_ERROR, PATH_FILE_ACCESS_ERROR},
+      {EPERM, PATH_FILE_ACCESS_ERROR, PATH_FILE_ACCESS_ERROR, PATH_FILE_ACCESS_ERROR},
+      {ETXTBSY, PERMISSION_DENIED, PERMISSION_DENIED, PERMISSION_DENIED},
+      {EBUSY, PERMISSION_DENIED, PERMISSION_DENIED, PERMISSION_DENIED},
+      {EWOULDBLOCK, PERMISSION_DENIED, PERMISSION_DENIED, PERMISSION_DENIED},
+      {EMFILE, TOO_MANY_FILES, TOO_MANY_FILES, TOO_MANY_FILES},
+      {ENFILE, TOO_MANY_FILES, TOO_MANY_FILES, TOO_MANY_FILES},
+      {ENOTDIR, PATH_NOT_FOUND, PATH_NOT_FOUND, PATH_NOT_FOUND},
+      {EIO, DEVICE_IO_ERROR, DEVICE_IO_ERROR, DEVICE_IO_ERROR},
+      {EROFS, PERMISSION_DENIED, PERMISSION_DENIED, PERMISSION_DENIED},
+      {ENXIO, DEVICE_UNAVAILABLE, DEVICE_UNAVAILABLE, DEVICE_UNAVAILABLE},
+      {ENODEV, DEVICE_UNAVAILABLE, DEVICE_UNAVAILABLE, DEVICE_UNAVAILABLE},
+      {ENOMEDIUM, DISK_NOT_READY, DISK_NOT_READY, DISK_NOT_READY},
+      {EMEDIUMTYPE, DISK_MEDIA_ERROR, DISK_MEDIA_ERROR, DISK_MEDIA_ERROR},
+      {ENOMEM, OUT_OF_MEMORY, OUT_OF_MEMORY, OUT_OF_MEMORY},
+      {EOVERFLOW, FILE_NOT_FOUND, TOO_MANY_FILES, PATH_FILE_ACCESS_ERROR},  // any other refusal
+  };
+  fake_.add_file("/work/A.DAT", "abc");
+  for (const Case& c : cases) {
+    fake_.clear_faults();
+    fake_.refuse(FileOperation::OPEN, "/work/A.DAT", c.reason);
+    EXPECT_EQ(error_of([] { open_file("a.dat", 1, -1, MODE_INPUT); }), c.input) << c.reason;
+    EXPECT_EQ(error_of([] { open_file("a.dat", 1, -1, MODE_OUTPUT); }), c.output) << c.reason;
+    EXPECT_EQ(error_of([] { open_file("a.dat", 1, -1, MODE_RANDOM); }), c.random) << c.reason;
+    EXPECT_EQ(error_of([] { open_file("a.dat", 1, -1, MODE_BINARY); }), c.random) << c.reason;
+    EXPECT_EQ(fake_.open_handles(), 0);
+  }
+  EXPECT_EQ(fake_.contents("/work/A.DAT"), "abc");
+}
+
+TEST_F(FilesTest, RefusedCreates) {
+  struct Case {
+    int reason;
+    int error;
+  };
+  const Case cases[] = {
+      {ENOSPC, TOO_MANY_FILES},         {EDQUOT, TOO_MANY_FILES},   {EMFILE, TOO_MANY_FILES},
+      {EACCES, PATH_FILE_ACCESS_ERROR}, {EROFS, PERMISSION_DENIED}, {EIO, DEVICE_IO_ERROR},
+      {EINVAL, PATH_FILE_ACCESS_ERROR},
+  };
+  for (const Case& c : cases) {
+    fake_.clear_faults();
+    fake_.refuse(FileOperation::CREATE, "/work/", c.reason);
+    for (const int mode : {MODE_OUTPUT, MODE_RANDOM, MODE_BINARY}) {
+      EXPECT_EQ(error_of([&] { open_file("new.dat", 1, -1, mode); }), c.error) << c.reason;
+    }
+  }
+  fake_.clear_faults();
+  fake_.set_handle_limit(0);
+  EXPECT_EQ(error_of([] { open_file("new.dat", 1, -1, MODE_OUTPUT); }), TOO_MANY_FILES);
+}
+
+TEST_F(FilesTest, RandomAndBinaryFallBackToWriteOnlyThenReadOnly) {
+  fake_.add_file("/work/A.DAT", "0123456789");
+  // Write-only: records can still be written.
+  fake_.refuse(FileOperation::OPEN, "/work/A.DAT", EACCES, 1);
+  open_file("a.dat", 1, 2, MODE_RANDOM);
+  put_record(1, 2, "xy");
+  close_files({1});
+  EXPECT_EQ(fake_.contents("/work/A.DAT"), "01xy456789");
+  // Read-only: reading works, a write is refused.
+  struct Case {
+    int reason;
+    int write_error;
+  };
+  for (const Case c : {Case{EACCES, PATH_FILE_ACCESS_ERROR}, Case{ETXTBSY, PATH_FILE_ACCESS_ERROR},
+                       Case{EROFS, PERMISSION_DENIED}}) {
+    fake_.clear_faults();
+    fake_.refuse(FileOperation::OPEN, "/work/A.DAT", c.reason, 2);
+    open_file("a.dat", 1, 2, MODE_RANDOM);
+    EXPECT_EQ(error_of([] { put_record(1, 1, "zz"); }), c.write_error);
+    close_files({1});
+    fake_.refuse(FileOperation::OPEN, "/work/A.DAT", c.reason, 2);
+    open_file("a.dat", 2, -1, MODE_BINARY);
+    std::string text(4, ' ');
+    get_record(2, text);
+    EXPECT_EQ(text, "01xy");
+    close_files({2});
+  }
+  EXPECT_EQ(fake_.contents("/work/A.DAT"), "01xy456789");
+}
+
+TEST_F(FilesTest, AFileTheUserMayNotWrite) {
+  fake_.add_file("/work/RO.DAT", "keep", 0444);
+  fake_.add_file("/work/NONE.DAT", "keep", 0000);
+  EXPECT_EQ(error_of([] { open_file("ro.dat", 1, -1, MODE_OUTPUT); }), PATH_FILE_ACCESS_ERROR);
+  EXPECT_EQ(error_of([] { open_file_replacing("ro.dat", 1); }), PATH_FILE_ACCESS_ERROR);
+  open_file("ro.dat", 1, -1, MODE_INPUT);
+  EXPECT_EQ(read_text_line(1), "keep");
+  open_file("ro.dat", 2, 4, MODE_RANDOM);
+  EXPECT_EQ(error_of([] { put_record(2, 1, "lost"); }), PATH_FILE_ACCESS_ERROR);
+  EXPECT_EQ(error_of([] { open_file("none.dat", 3, -1, MODE_INPUT); }), PATH_FILE_ACCESS_ERROR);
+  EXPECT_EQ(error_of([] { open_file("none.dat", 3, -1, MODE_BINARY); }), PATH_FILE_ACCESS_ERROR);
+  close_files({});
+  EXPECT_EQ(fake_.contents("/work/RO.DAT"), "keep");
+}
+
+// ---- Records ---------------------------------------------------------------------
+
+TEST_F(FilesTest, RecordsKeepWhatIsNotWritten) {
+  std::string old;
+  for (char c = 'a'; c < 'a' + 10; ++c) old += record(c, 230);
+  fake_.add_file("/work/CD.DAT", old);
+  open_file("cd.dat", 100, 230, MODE_RANDOM);
+  for (int r = 1; r <= 3; ++r) put_record(100, r, record('X', 230));
+  put_record(100, 5, "short");
+  close_files({100});
+  const std::string now = fake_.contents("/work/CD.DAT");
+  ASSERT_EQ(now.size(), 2300u);
+  EXPECT_EQ(now.substr(0, 690), record('X', 690));
+  EXPECT_EQ(now.substr(690, 230), record('d', 230));
+  EXPECT_EQ(now.substr(920, 230), "short" + record('e', 225));
+  EXPECT_EQ(now.substr(1150), old.substr(1150));
+}
+
+TEST_F(FilesTest, RecordsBeyondTheEndExtendTheFile) {
+  open_file("new.dat", 1, 230, MODE_RANDOM);
+  put_record(1, 1, record('a', 230));
+  put_record(1, 3, record('c', 230));
+  EXPECT_EQ(file_length(1), 690);
+  close_files({1});
+}
+
+TEST_F(FilesTest, RecordErrors) {
+  fake_.add_file("/work/A.DAT");
+  open_file("a.dat", 1, -1, MODE_INPUT);
+  open_file("b.dat", 2, -1, MODE_OUTPUT);
+  open_file("c.dat", 3, 4, MODE_RANDOM);
+  open_file("d.dat", 4, 4, MODE_BINARY);
+  struct Case {
+    int file_number;
+    std::int32_t record_number;
+    std::string bytes;
+    int error;
+  };
+  const Case cases[] = {
+      {9, 1, "x", BAD_FILE_NAME_OR_NUMBER},
+      {1, 1, "x", BAD_FILE_MODE},
+      {2, 1, "x", BAD_FILE_MODE},
+      {4, 1, "x", BAD_FILE_MODE},
+      {3, 0, "x", BAD_RECORD_NUMBER},
+      {3, -5, "x", BAD_RECORD_NUMBER},
+      {3, 1, "12345", BAD_RECORD_LENGTH},
+      {3, 1, "1234", 0},
+      {3, 2, "", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(error_of([&] { put_record(c.file_number, c.record_number, c.bytes); }), c.error)
+        << c.file_number;
+  }
+  std::string text(4, '?');
+  EXPECT_EQ(error_of([&] { get_record(9, text); }), BAD_FILE_NAME_OR_NUMBER);
+  EXPECT_EQ(error_of([&] { get_record(1, text); }), BAD_FILE_MODE);
+  EXPECT_EQ(error_of([&] { get_record(2, text); }), BAD_FILE_MODE);
+  EXPECT_EQ(error_of([&] { get_record(3, text); }), BAD_FILE_MODE);
+  EXPECT_EQ(error_of([] { file_length(9); }), BAD_FILE_NAME_OR_NUMBER);
+  std::string empty;
+  get_record(4, empty);
+  EXPECT_EQ(empty, "");
+}
+
+TEST_F(FilesTest, WritesTheDiskTakesOnlyInPartOrRefuses) {
+  struct Case {
+    int reason;  // 0: the disk takes only part
+    int error;
+  };
+  const Case cases[] = {{0, DISK_FULL},
+                        {ENOSPC, DISK_FULL},
+                        {EDQUOT, DISK_FULL},
+                        {EFBIG, DISK_FULL},
+                        {EIO, DEVICE_IO_ERROR},
+                        {EROFS, PERMISSION_DENIED},
+                        {EAGAIN, PERMISSION_DENIED},
+                        {EACCES, PATH_FILE_ACCESS_ERROR}};
+  for (const Case& c : cases) {
+    fake_.clear_faults();
+    open_file("r.dat", 1, 230, MODE_RANDOM);
+    if (c.reason == 0) {
+      fake_.fail_writes_after(100);
+    } else {
+      fake_.refuse(FileOperation::WRITE, "/work/R.DAT", c.reason);
+    }
+    EXPECT_EQ(error_of([] { put_record(1, 1, record('x', 230)); }), c.error) << c.reason;
+    close_files({1});
+  }
+}
+
+TEST_F(FilesTest, BinaryPiecesAreFilledWithZerosPastTheEnd) {
+  std::string bytes;
+  for (int i = 0; i < 100; ++i) bytes += static_cast<char>(i + 1);
+  fake_.add_file("/work/B.DAT", bytes);
+  open_file("b.dat", 1, -1, MODE_BINARY);
+  std::string piece(16, '?');
+  for (int i = 0; i < 6; ++i) {
+    get_record(1, piece);
+    EXPECT_EQ(piece, bytes.substr(static_cast<std::size_t>(i) * 16, 16));
+  }
+  get_record(1, piece);
+  EXPECT_EQ(piece, bytes.substr(96) + std::string(12, '\0'));
+  get_record(1, piece);
+  EXPECT_EQ(piece, std::string(16, '\0'));
+  EXPECT_EQ(file_length(1), 100);
+}
+
+TEST_F(FilesTest, BinaryReadsAskTheDiskForLargePieces) {
+  std::string bytes(1 << 20, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+  fake_.add_file("/work/BIG.DAT", bytes);
+  open_file("big.dat", 1, -1, MODE_BINARY);
+  const int reads_before = fake_.calls(FileOperation::READ);
+  std::string all;
+  std::string piece(80, '?');
+  while (all.size() < bytes.size() + 80) {
+    get_record(1, piece);
+    all += piece;
+  }
+  EXPECT_EQ(all.substr(0, bytes.size()), bytes);
+  EXPECT_EQ(all.substr(bytes.size()), std::string(all.size() - bytes.size(), '\0'));
+  EXPECT_LE(fake_.calls(FileOperation::READ) - reads_before, 20);
+}
+
+TEST_F(FilesTest, BinaryReadsSeeRecordsWrittenUnderAnotherNumber) {
+  fake_.add_file("/work/S.DAT", "aaaabbbbcccc");
+  open_file("s.dat", 1, -1, MODE_BINARY);
+  open_file("s.dat", 2, 4, MODE_RANDOM);
+  std::string piece(4, '?');
+  get_record(1, piece);
+  EXPECT_EQ(piece, "aaaa");
+  put_record(2, 2, "XXXX");
+  get_record(1, piece);
+  EXPECT_EQ(piece, "XXXX");
+}
+
+TEST_F(FilesTest, BinaryReadErrors) {
+  fake_.add_file("/work/B.DAT", "abc");
+  open_file("b.dat", 1, -1, MODE_BINARY);
+  std::string piece(2, '?');
+  fake_.refuse(FileOperation::READ, "/work/B.DAT", EIO, 1);
+  EXPECT_EQ(error_of([&] { get_record(1, piece); }), DEVICE_IO_ERROR);
+  get_record(1, piece);
+  EXPECT_EQ(piece, "ab");
+}
+
+// ---- Lengths and closing ---------------------------------------------------------
+
+TEST_F(FilesTest, LengthsOfLargeFiles) {
+  fake_.add_file("/work/L.DAT", std::string(70000, 'x'));
+  open_file("l.dat", 1, -1, MODE_BINARY);
+  EXPECT_EQ(file_length(1), 70000);
+  EXPECT_EQ(file_length_64(1), 70000);
+}
+
+TEST_F(FilesTest, TheLengthOfAnOutputFileCountsItsBufferedBytes) {
+  fake_.add_file("/work/T.TXT", "old contents");
+  open_file("t.txt", 1, -1, MODE_OUTPUT);
+  text_file_write(1, "abc");
+  EXPECT_EQ(file_length(1), 3);
+  EXPECT_EQ(fake_.contents("/work/T.TXT"), "abc");
+  fake_.refuse(FileOperation::STATUS, "/work/T.TXT", EIO);
+  EXPECT_EQ(error_of([] { file_length(1); }), DEVICE_IO_ERROR);
+}
+
+TEST_F(FilesTest, ClosingSkipsNumbersThatAreNotOpen) {
+  open_file("a.dat", 1, -1, MODE_RANDOM);
+  close_files({1, 7});
+  EXPECT_EQ(error_of([] { file_length(1); }), BAD_FILE_NAME_OR_NUMBER);
+  open_file("a.dat", 1, -1, MODE_RANDOM);  // the number is free again
+  close_all_files();
+  EXPECT_EQ(fake_.open_handles(), 0);
+}
+
+TEST_F(FilesTest, FailuresWhileClosingAreReportedAfterEveryFileIsClosed) {
+  open_file("a.txt", 1, -1, MODE_OUTPUT);
+  open_file("b.txt", 2, -1, MODE_OUTPUT);
+  text_file_write(1, "first");
+  text_file_write(2, "second");
+  fake_.refuse(FileOperation::WRITE, "/work/A.TXT", ENOSPC);
+  EXPECT_EQ(error_of([] { close_all_files(); }), DISK_FULL);
+  EXPECT_EQ(fake_.contents("/work/B.TXT"), "second");
+  EXPECT_EQ(fake_.open_handles(), 0);
+
+  fake_.clear_faults();
+  open_file("c.txt", 3, -1, MODE_OUTPUT);
+  text_file_write(3, "third");
+  fake_.refuse(FileOperation::CLOSE, "/work/C.TXT", EIO);
+  EXPECT_EQ(error_of([] { close_files({3}); }), DEVICE_IO_ERROR);
+  EXPECT_EQ(fake_.contents("/work/C.TXT"), "third");
+  EXPECT_EQ(error_of([] { file_length(3); }), BAD_FILE_NAME_OR_NUMBER);
+}
+
+TEST_F(FilesTest, TheErrorPathWritesOutputAndRaisesNothing) {
+  open_file("a.txt", 1, -1, MODE_OUTPUT);
+  open_file("b.txt", 2, -1, MODE_OUTPUT);
+  text_file_write(1, "first");
+  text_file_write(2, "second");
+  fake_.refuse(FileOperation::WRITE, "/work/A.TXT", EIO);
+  close_all_files_after_error();
+  EXPECT_EQ(fake_.contents("/work/B.TXT"), "second");
+  EXPECT_EQ(fake_.open_handles(), 0);
+}
+
+// ---- The directory search ----------------------------------------------------------
+
+TEST_F(FilesTest, SearchReturnsOrdinaryFilesInTheDirectorysOrder) {
+  fake_.add_file("/work/z.ovl");
+  fake_.add_file("/work/A.OVL");
+  fake_.add_file("/work/.b.ovl");  // hidden
+  fake_.add_directory("/work/C.OVL");
+  fake_.add_device("/work/D.OVL");
+  fake_.add_link("/work/e.ovl", "/work/A.OVL");
+  fake_.add_link("/work/f.ovl", "/work/C.OVL");
+  fake_.add_link("/work/g.ovl", "/work/missing");
+  fake_.add_file("/work/readonly.ovl", "", 0444);
+  fake_.add_file("/work/note.txt");
+  std::vector<std::string> names{list_directory("*.ovl")};
+  while (!names.back().empty()) names.push_back(list_directory_next());
+  EXPECT_EQ(names, (std::vector<std::string>{"Z.OVL", "A.OVL", "E.OVL", "READONLY.OVL", ""}));
+  EXPECT_EQ(error_of([] { list_directory_next(); }), ILLEGAL_FUNCTION_CALL);
+}
+
+TEST_F(FilesTest, SearchPatterns) {
+  fake_.add_file("/work/ONE.OVL");
+  fake_.add_file("/work/sub/TWO.DAT");
+  struct Case {
+    const char* pattern;
+    const char* first;
+  };
+  const Case cases[] = {
+      {"", "ONE.OVL"},
+      {"*.*", "ONE.OVL"},
+      {"c:", "ONE.OVL"},
+      {"sub\\", "TWO.DAT"},
+      {"C:\\WORK\\SUB\\*.DAT", "TWO.DAT"},
+      {"sub\\t?o.*", "TWO.DAT"},
+      {"one.ovl", "ONE.OVL"},
+      {"two.dat", ""},
+      {"C:\\NOWHERE\\*.*", ""},
+      {"one.ovl\\*.*", ""},
+      {"*.txt", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(list_directory(c.pattern), c.first) << c.pattern;
+  EXPECT_EQ(error_of([] { list_directory("q:*.*"); }), DEVICE_UNAVAILABLE);
+  EXPECT_EQ(error_of([] { list_directory("a<b"); }), BAD_FILE_NAME);
+}
+
+TEST_F(FilesTest, WorkBetweenSearchStepsDoesNotDisturbTheSearch) {
+  for (const char* name : {"/work/a.ovl", "/work/b.ovl", "/work/c.ovl"}) fake_.add_file(name, "old\r\n");
+  std::vector<std::string> seen;
+  for (std::string name = list_directory("*.ovl"); !name.empty(); name = list_directory_next()) {
+    seen.push_back(name);
+    open_file_replacing(name, 1);
+    text_file_write(1, "new\r\n");
+    close_files({1});
+    open_file("made" + std::to_string(seen.size()) + ".ovl", 2, -1, MODE_OUTPUT);
+    close_files({2});
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"A.OVL", "B.OVL", "C.OVL"}));
+  EXPECT_EQ(fake_.contents("/work/b.ovl"), "new\r\n");
+}
+
+// ---- The replacing save ------------------------------------------------------------
+
+class ReplacingTest : public FilesTest {
+ protected:
+  ReplacingTest() {
+    fake_.add_file("/work/data.ovl", "old contents\r\n", 0640);
+    names_before_ = fake_.names("/work");
+  }
+  std::vector<std::string> names_before_;
+};
+
+TEST_F(ReplacingTest, TheNewContentTakesThePlaceOnlyAtTheClose) {
+  open_file_replacing("DATA.OVL", 1);
+  text_file_write(1, std::string(2000, 'n'));
+  EXPECT_EQ(fake_.contents("/work/data.ovl"), "old contents\r\n");
+  EXPECT_EQ(list_directory("*.*"), "DATA.OVL");
+  EXPECT_EQ(list_directory_next(), "");
+  EXPECT_EQ(file_length(1), 2000);
+  close_files({1});
+  EXPECT_EQ(fake_.contents("/work/data.ovl"), std::string(2000, 'n'));
+  EXPECT_EQ(fake_.permissions_of("/work/data.ovl"), 0640u);
+  EXPECT_EQ(fake_.names("/work"), names_before_);
+}
+
+TEST_F(ReplacingTest, AFullDiskAtAnyByteLeavesTheFileAsItWas) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += " " + std::to_string(i) + " \r\n";
+  for (std::int64_t limit = 0; limit <= static_cast<std::int64_t>(text.size()); limit += 37) {
+    fake_.clear_faults();
+    fake_.fail_writes_after(limit);
+    int error = 0;
+    try {
+      open_file_replacing("data.ovl", 1);
+      text_file_write(1, text);
+      close_files({1});
+    } catch (const RunTimeError& failure) {
+      error = failure.number();
+      close_all_files_after_error();
+    }
+    if (limit < static_cast<std::int64_t>(text.size())) {
+      EXPECT_EQ(error, DISK_FULL) << limit;
+      EXPECT_EQ(fake_.contents("/work/data.ovl"), "old contents\r\n") << limit;
+    } else {
+      EXPECT_EQ(error, 0);
+      EXPECT_EQ(fake_.contents("/work/data.ovl"), text);
+    }
+    EXPECT_EQ(fake_.names("/work"), names_before_) << limit;
+    EXPECT_EQ(fake_.open_handles(), 0);
+    fake_.clear_faults();
+    if (error == 0) break;
+  }
+}
+
+TEST_F(ReplacingTest, AnotherErrorDropsTheNewContent) {
+  open_file_replacing("data.ovl", 1);
+  text_file_write(1, std::string(1000, 'n'));
+  close_all_files_after_error();
+  EXPECT_EQ(fake_.contents("/work/data.ovl"), "old contents\r\n");
+  EXPECT_EQ(fake_.names("/work"), names_before_);
+
+  open_file_replacing("data.ovl", 1);
+  fake_.refuse(FileOperation::RENAME, "/work/data.ovl", EIO);
+  EXPECT_EQ(error_of([] { close_files({1}); }), DEVICE_IO_ERROR);
+  EXPECT_EQ(fake_.contents("/work/data.ovl"), "old contents\r\n");
+  EXPECT_EQ(fake_.names("/work"), names_before_);
+}
+
+TEST_F(ReplacingTest, ALinkIsFollowedAndStaysALink) {
+  fake_.add_file("/elsewhere/real.ovl", "real\r\n", 0600);
+  fake_.add_link("/work/link.ovl", "/elsewhere/real.ovl");
+  open_file_replacing("link.ovl", 1);
+  text_file_write(1, "new\r\n");
+  close_files({1});
+  HostStatus status;
+  ASSERT_EQ(fake_.link_status("/work/link.ovl", status), 0);
+  EXPECT_EQ(status.kind, FileKind::SYMLINK);
+  EXPECT_EQ(fake_.contents("/elsewhere/real.ovl"), "new\r\n");
+  EXPECT_EQ(fake_.permissions_of("/elsewhere/real.ovl"), 0600u);
+  EXPECT_EQ(fake_.names("/elsewhere"), std::vector<std::string>{"real.ovl"});
+}
+
+TEST_F(ReplacingTest, WhereNoFileCanBeMadeBesideItTheFileIsRewrittenInPlace) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+  };
+  const Case cases[] = {
+      {"no new file in the directory", [&] { fake_.refuse(FileOperation::CREATE, "/work/", EACCES); }},
+      {"a read-only directory", [&] { fake_.refuse(FileOperation::CREATE, "/work/", EROFS); }},
+      {"a second name", [&] { fake_.add_hard_link("/work/second.ovl", "/work/data.ovl"); }},
+      {"a sticky directory and another owner",
+       [&] {
+         fake_.set_permissions("/work", 01777);
+         fake_.set_owner("/work", 0);
+         fake_.set_owner("/work/data.ovl", 2000);
+         fake_.set_permissions("/work/data.ovl", 0666);
+       }},
+  };
+  for (const Case& c : cases) {
+    fake_.add_file("/work/data.ovl", "old contents\r\n", 0640);
+    c.arrange();
+    open_file_replacing("data.ovl", 1);
+    text_file_write(1, "new\r\n");
+    EXPECT_EQ(fake_.contents("/work/data.ovl"), "old contents\r\n") << c.what;
+    close_files({1});
+    EXPECT_EQ(fake_.contents("/work/data.ovl"), "new\r\n") << c.what;
+    fake_.clear_faults();
+  }
+  EXPECT_EQ(fake_.contents("/work/second.ovl"), "new\r\n");
+}
+
+TEST_F(ReplacingTest, TargetsThatCannotBeReplaced) {
+  fake_.add_directory("/work/DIR.OVL");
+  EXPECT_EQ(error_of([] { open_file_replacing("dir.ovl", 1); }), PATH_FILE_ACCESS_ERROR);
+  fake_.refuse(FileOperation::CREATE, "/work/", ENOSPC);
+  EXPECT_EQ(error_of([] { open_file_replacing("data.ovl", 1); }), DISK_FULL);
+  EXPECT_EQ(fake_.open_handles(), 0);
+  EXPECT_EQ(error_of([] { file_length(1); }), BAD_FILE_NAME_OR_NUMBER);
+  EXPECT_EQ(fake_.contents("/work/data.ovl"), "old contents\r\n");
+  fake_.clear_faults();
+  open_file("data.ovl", 2, -1, MODE_RANDOM);
+  EXPECT_EQ(error_of([] { open_file_replacing("data.ovl", 1); }), FILE_ALREADY_OPEN);
+}
+
+TEST_F(ReplacingTest, AMissingTargetIsMadeAsForOutput) {
+  open_file_replacing("fresh.ovl", 1);
+  EXPECT_TRUE(fake_.exists("/work/FRESH.OVL"));
+  text_file_write(1, "x");
+  close_files({1});
+  EXPECT_EQ(fake_.contents("/work/FRESH.OVL"), "x");
+}
+
+// ---- Real directories ----------------------------------------------------------------
+
+class RealFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/files_test.XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    ASSERT_EQ(::chmod(root_.c_str(), 0777), 0);
+    char previous[PATH_MAX];
+    ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+    previous_ = previous;
+    ASSERT_EQ(::chdir(root_.c_str()), 0);
+  }
+  void TearDown() override {
+    close_all_files_after_error();
+    ASSERT_EQ(::chdir(previous_.c_str()), 0);
+    std::filesystem::remove_all(root_);
+  }
+  std::string read(const std::string& name) {
+    std::ifstream in(root_ + "/" + name, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+  void write(const std::string& name, const std::string& contents, mode_t mode = 0644) {
+    std::ofstream(root_ + "/" + name, std::ios::binary) << contents;
+    ASSERT_EQ(::chmod((root_ + "/" + name).c_str(), mode), 0);
+  }
+  // Runs `check` as a user who is not root (the fake shows what root cannot
+  // see otherwise); it returns "" or what went wrong.
+  void as_other_user(const std::function<std::string()>& check) {
+    if (::geteuid() != 0) {
+      EXPECT_EQ(check(), "");
+      return;
+    }
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(channel[0]);
+      std::string result = "could not become another user";
+      if (::setgid(65534) == 0 && ::setuid(65534) == 0) result = check();
+      ssize_t ignored = ::write(channel[1], result.data(), result.size());
+      (void)ignored;
+      ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string result;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+      result.append(buffer, static_cast<std::size_t>(n));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(result, "");
+  }
+
+  std::string root_;
+  std::string previous_;
+};
+
+TEST_F(RealFilesTest, RecordsAndPiecesOnTheDisk) {
+  open_file("cd.dat", 100, 230, MODE_RANDOM);
+  for (int r = 1; r <= 200; ++r) put_record(100, r, record(static_cast<char>('A' + r % 26), 230));
+  close_files({100});
+  EXPECT_EQ(read("CD.DAT").size(), 46000u);
+  open_file("cd.dat", 1, -1, MODE_BINARY);
+  EXPECT_EQ(file_length(1), 46000);
+  std::string piece(230, '?');
+  for (int r = 1; r <= 200; ++r) {
+    get_record(1, piece);
+    ASSERT_EQ(piece, record(static_cast<char>('A' + r % 26), 230));
+  }
+  get_record(1, piece);
+  EXPECT_EQ(piece, std::string(230, '\0'));
+}
+
+TEST_F(RealFilesTest, AReadOnlyFileOfAnotherUser) {
+  write("ro.dat", "keep\r\n", 0444);
+  as_other_user([&]() -> std::string {
+    if (error_of([] { open_file("ro.dat", 1, -1, MODE_OUTPUT); }) != PATH_FILE_ACCESS_ERROR)
+      return "output opened";
+    if (error_of([] { open_file_replacing("ro.dat", 1); }) != PATH_FILE_ACCESS_ERROR)
+      return "replacing opened";
+    if (error_of([] { open_file("ro.dat", 2, 4, MODE_RANDOM); }) != 0) return "random did not open";
+    if (error_of([] { put_record(2, 1, "lost"); }) != PATH_FILE_ACCESS_ERROR) return "record written";
+    std::string line;
+    if (error_of([&] {
+          open_file("ro.dat", 3, -1, MODE_INPUT);
+          line = read_text_line(3);
+        }) != 0 ||
+        line != "keep") {
+      return "not read";
+    }
+    close_all_files_after_error();
+    return "";
+  });
+  EXPECT_EQ(read("ro.dat"), "keep\r\n");
+}
+
+TEST_F(RealFilesTest, ReplacingKeepsPermissionsAndFollowsLinks) {
+  write("data.ovl", "old\r\n", 0640);
+  std::filesystem::create_directory(root_ + "/sub");
+  std::filesystem::create_symlink(root_ + "/data.ovl", root_ + "/sub/link.ovl");
+  struct stat before {};
+  ASSERT_EQ(::stat((root_ + "/data.ovl").c_str(), &before), 0);
+  open_file_replacing("sub\\link.ovl", 1);
+  text_file_write(1, "new\r\n");
+  EXPECT_EQ(read("data.ovl"), "old\r\n");
+  close_files({1});
+  EXPECT_EQ(read("data.ovl"), "new\r\n");
+  struct stat after {};
+  ASSERT_EQ(::stat((root_ + "/data.ovl").c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  EXPECT_TRUE(std::filesystem::is_symlink(root_ + "/sub/link.ovl"));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(root_))
+    names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"data.ovl", "sub"}));
+}
+
+TEST_F(RealFilesTest, ADirectoryThatLetsNoFileBeMadeIsRewrittenInPlace) {
+  std::filesystem::create_directory(root_ + "/locked");
+  write("locked/data.ovl", "old\r\n", 0666);
+  ASSERT_EQ(::chmod((root_ + "/locked").c_str(), 0555), 0);
+  as_other_user([&]() -> std::string {
+    open_file_replacing("locked\\data.ovl", 1);
+    text_file_write(1, "new\r\n");
+    close_files({1});
+    return "";
+  });
+  EXPECT_EQ(read("locked/data.ovl"), "new\r\n");
+  ::chmod((root_ + "/locked").c_str(), 0755);
+}
+
+}  // namespace
+}  // namespace conventions
