@@ -161,6 +161,38 @@ TEST_F(KestrinTest, AWildcardThatMatchesPassesTheTestAndFailsAtTheOpen) {
   EXPECT_EQ(run("x*.bin").output, "Cannot open X*.BIN\r\n");
 }
 
+TEST_F(KestrinTest, AnyTailEndsWithAMessageOrANumberedError) {
+  make_file("DATA.BIN", plain_bytes(10));
+  struct Case {
+    std::string tail;
+    std::string message;  // empty: the "Cannot open" line
+  };
+  const std::vector<Case> cases{
+      {std::string(1000, 'a'), ""},
+      {"\x01\x02 16", "Bad file name"},
+      {"\x1b[2J", "Bad file name"},
+      {"*.* 80", "Bad file name"},
+      {"c:..\\..\\..\\..\\..\\..\\..\\..\\..\\x", "Bad file name"},
+      {"q:x 16", "Device unavailable"},
+      {"a<b", "Bad file name"},
+      {"data.bin,x 4", "Bad file name"},
+      {"data.bin 1e309", "Overflow"},
+      {"data.bin &H", "Illegal function call"},
+      {"nowhere\\x.bin 4", ""},
+      {".. 4", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail.substr(0, 40));
+    const RunResult result = run(c.tail);
+    if (c.message.empty()) {
+      EXPECT_EQ(result.output.rfind("Cannot open ", 0), 0u) << result.output;
+      EXPECT_EQ(result.exit_code, 0);
+    } else {
+      expect_report(result, c.message);
+    }
+  }
+}
+
 TEST_F(KestrinTest, WorkedExample) {
   std::string bytes;
   for (int k = 1; k <= 100; ++k) bytes += static_cast<char>(k == 10 || k == 13 ? 'x' : k);
