@@ -1,7 +1,10 @@
 // kestrin showing a 20 MB file at width 80 into /dev/null, against
-// `fold -b -w 80` and `cat` of the same file; and its peak memory for a
-// 200 MB file against a 200 kB one.
+// `fold -b -w 80` and `cat` of the same file; its peak memory for a 200 MB
+// file against a 200 kB one; and the bytes it sends a terminal for full
+// pages against the same pages written to a file.
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -142,6 +146,69 @@ void print_peak_memory() {
   }
 }
 
+// Runs kestrin on a pseudo-terminal, answering its cursor query and
+// pressing a key whenever it waits; counts every byte it sends.
+std::size_t terminal_bytes(const std::string& tail, const fs::path& directory) {
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1;
+  const std::string program = PROGRAM_DIR "/kestrin";
+  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+  if (child == 0) {
+    if (chdir(directory.c_str()) != 0) _exit(120);
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(tail.c_str()), nullptr};
+    execv(program.c_str(), argv);
+    _exit(121);
+  }
+  std::size_t total = 0;
+  std::string recent;
+  for (;;) {
+    pollfd poller{master, POLLIN, 0};
+    const int ready = poll(&poller, 1, 50);
+    if (ready == 0) {
+      // Quiet: the program waits for a key.
+      if (write(master, " ", 1) < 0) break;
+      continue;
+    }
+    char buffer[65536];
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    total += static_cast<std::size_t>(n);
+    recent.append(buffer, static_cast<std::size_t>(n));
+    if (recent.find("\x1b[6n") != std::string::npos) {
+      if (write(master, "\x1b[1;1R", 6) < 0) break;
+    }
+    if (recent.size() > 16) recent.erase(0, recent.size() - 16);
+  }
+  close(master);
+  waitpid(child, nullptr, 0);
+  return total;
+}
+
+void print_terminal_bytes() {
+  char pattern[] = "/tmp/kestrin_terminal_XXXXXX";
+  if (mkdtemp(pattern) == nullptr) return;
+  const fs::path directory = pattern;
+  // Ten pages of 24 full lines of printable characters.
+  std::string pages(10 * 24 * 80, ' ');
+  for (std::size_t k = 0; k < pages.size(); ++k) pages[k] = static_cast<char>(' ' + k % 95);
+  std::ofstream(directory / "PAGES.BIN", std::ios::binary) << pages;
+  const std::size_t sent = terminal_bytes("PAGES.BIN 80", directory);
+  // The minimum: the same characters and line ends as written to a file.
+  const std::string output = (directory / "OUT").string();
+  const std::string command =
+      "cd '" + directory.string() + "' && '" PROGRAM_DIR "/kestrin' 'PAGES.BIN 80' </dev/null >OUT";
+  const int status = std::system(command.c_str());
+  const std::uintmax_t minimum = status == 0 ? fs::file_size(output) : 0;
+  fs::remove_all(directory);
+  if (minimum == 0) return;
+  std::printf("kestrin on a terminal, 10 pages: %zu bytes sent, %ju bytes of text and line ends\n", sent,
+              minimum);
+  std::printf("terminal bytes / minimum:         %.3f (goal <= 1.1)\n",
+              static_cast<double>(sent) / static_cast<double>(minimum));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,5 +218,6 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   print_ratios();
   print_peak_memory();
+  print_terminal_bytes();
   return 0;
 }
