@@ -153,6 +153,13 @@ TEST_F(KestrinTest, ExistenceTestFindsOrdinaryFilesOnly) {
   }
 }
 
+TEST_F(KestrinTest, HiddenFilesAndDirectoriesAreNotMatchedByAPattern) {
+  fs::create_directory(path() / "SUB.BIN");
+  make_file(".HIDDEN.BIN", plain_bytes(10));
+  EXPECT_EQ(run("*.*").output, "Cannot open *.*\r\n");
+  EXPECT_EQ(run("*.bin 16").output, "Cannot open *.BIN\r\n");
+}
+
 TEST_F(KestrinTest, AWildcardThatMatchesPassesTheTestAndFailsAtTheOpen) {
   make_file("DATA.BIN", plain_bytes(10));
   expect_report(run("d*.bin 16"), "Bad file name");
