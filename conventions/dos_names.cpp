@@ -43,9 +43,14 @@ AliasParts alias_parts(std::string_view host_name) {
 }
 
 std::string alias_from(const AliasParts& parts, int number) {
-  const std::string tail = "~" + std::to_string(number);
-  std::string alias = parts.stem.substr(0, 8 - std::min<std::size_t>(8, tail.size())) + tail;
-  if (!parts.extension.empty()) alias += "." + parts.extension;
+  std::string tail(1, '~');
+  tail.append(std::to_string(number));
+  std::string alias = parts.stem.substr(0, 8 - std::min<std::size_t>(8, tail.size()));
+  alias.append(tail);
+  if (!parts.extension.empty()) {
+    alias.push_back('.');
+    alias.append(parts.extension);
+  }
   return alias;
 }
 

@@ -180,7 +180,7 @@ int walk_from(const std::vector<std::string>& parts, std::size_t first, std::siz
 // directory that cannot be walked from the root (a directory above cannot
 // be listed) is walked from the current directory.
 int walk(const std::vector<std::string>& parts, std::size_t count, std::string& directory) {
-  directory = "/";
+  directory.assign(1, '/');
   const int error = walk_from(parts, 0, count, directory);
   const Memory& kept = memory();
   if (error != PATH_NOT_FOUND || !kept.cwd_known || kept.cwd_parts.size() > count ||
@@ -245,7 +245,7 @@ HostLocation locate(std::string_view resolved_name, Where where) {
   const std::vector<std::string> parts = parts_of(resolved_name);
   HostLocation location;
   if (parts.empty()) {
-    location.directory = "/";
+    location.directory.assign(1, '/');
     location.exists = true;
     return location;
   }
