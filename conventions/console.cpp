@@ -2,7 +2,12 @@
 
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "conventions/console_state.h"
+#include "conventions/program.h"
 #include "conventions/terminal_port.h"
 #include "conventions/text_files.h"
 
@@ -12,35 +17,54 @@ namespace {
 ConsoleState& state() { return console_state(); }
 
 // Redirected output: every byte as itself, a line end as 13 10, and the
-// column counted by the console itself.
+// column counted by the console itself. Runs of ordinary bytes go out whole.
+bool moves_column_specially(std::uint8_t code) { return code >= 9 && code <= 13; }
+
+// The index of the next byte 9 to 13 from `from` on, or the size. Sixteen
+// bytes are looked at together where the processor allows, since a dump
+// of a large file spends its time here.
+std::size_t next_special(std::string_view bytes, std::size_t from) {
+  std::size_t i = from;
+#if defined(__SSE2__)
+  const __m128i below = _mm_set1_epi8(9 - 1);
+  const __m128i above = _mm_set1_epi8(13 + 1);
+  for (; i + 16 <= bytes.size(); i += 16) {
+    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+    // Signed compares: bytes 128 to 255 count as negative and so are never 9 to 13.
+    __m128i special = _mm_and_si128(_mm_cmpgt_epi8(chunk, below), _mm_cmplt_epi8(chunk, above));
+    int mask = _mm_movemask_epi8(special);
+    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
+  for (; i < bytes.size(); ++i) {
+    if (moves_column_specially(static_cast<std::uint8_t>(bytes[i]))) return i;
+  }
+  return i;
+}
+
 void write_redirected(std::string_view bytes) {
   ConsoleState& console = state();
-  std::string out;
-  out.reserve(bytes.size() + 2);
-  for (char c : bytes) {
-    auto code = static_cast<std::uint8_t>(c);
-    switch (code) {
-      case 10:
-      case 13:
-        out += "\r\n";
-        console.redirected_column = 0;
-        break;
-      case 11:
-      case 12:
-        out += c;
-        console.redirected_column = 0;
-        break;
-      case 9:
-        out += c;
-        console.redirected_column = ((console.redirected_column + 1) / TAB_STOP + 1) * TAB_STOP;
-        break;
-      default:
-        out += c;
-        ++console.redirected_column;
-        break;
+  TerminalPort& port = terminal();
+  std::size_t unsent = 0;     // first byte not yet given to the terminal
+  std::size_t uncounted = 0;  // first byte not yet counted in the column
+  for (std::size_t i = next_special(bytes, 0); i < bytes.size(); i = next_special(bytes, i + 1)) {
+    auto code = static_cast<std::uint8_t>(bytes[i]);
+    int column = console.redirected_column + static_cast<int>(i - uncounted);
+    uncounted = i + 1;
+    if (code == 10 || code == 13) {
+      port.write(bytes.substr(unsent, i - unsent));
+      port.write("\r\n");
+      unsent = i + 1;
+      column = 0;
+    } else if (code == 9) {
+      column = ((column + 1) / TAB_STOP + 1) * TAB_STOP;
+    } else {
+      column = 0;  // 11 and 12
     }
+    console.redirected_column = column;
   }
-  terminal().write(out);
+  console.redirected_column += static_cast<int>(bytes.size() - uncounted);
+  port.write(bytes.substr(unsent));
 }
 
 int target_column(OutputTarget target, Where where) {
@@ -169,6 +193,7 @@ void next_zone(OutputTarget target, Where where) {
 }
 
 void print_text(OutputTarget target, std::string_view text, Separator separator, Where where) {
+  if (target.is_console() && terminal().output_broken()) end_quietly();
   // Asking a file target's column also checks that it may be written.
   int column = target_column(target, where);
   if (!fits_on_line(target, text.size(), where) && column != 0) line_end(target, where);

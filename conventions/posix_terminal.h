@@ -15,6 +15,7 @@ class PosixTerminal : public TerminalPort {
   bool input_is_terminal() override { return input_is_terminal_; }
   void write(std::string_view bytes) override;
   void flush() override;
+  bool output_broken() override { return output_broken_; }
   std::optional<TerminalSize> size() override;
   std::optional<std::pair<int, int>> query_cursor() override;
   int read_byte(int timeout_ms) override;

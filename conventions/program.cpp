@@ -112,6 +112,11 @@ void end_program(Where where) {
   throw ProgramExit{0};
 }
 
+void end_quietly() {
+  close_all_files_after_error();
+  throw ProgramExit{0};
+}
+
 void break_program() {
   terminal().discard_typeahead();
   write_straight("*Break*");

@@ -22,6 +22,12 @@ std::string command_tail();
 // The end after Ctrl-C or Ctrl-Break while a line is read: "*Break*", exit 0.
 [[noreturn]] void break_program();
 
+// The end when standard output has gone (a closed output, or a pipe whose
+// reader left): nothing more can be shown, so the program stops quietly
+// with exit code 0. Output files are closed as after an error, so that a
+// file being replaced is left as it was.
+[[noreturn]] void end_quietly();
+
 // Writes the report of error `number` raised at `site` to standard output.
 void show_error_report(int number, CallSite site);
 

@@ -27,6 +27,9 @@ class TerminalPort {
   // output or a reader that went away is ignored.
   virtual void write(std::string_view bytes) = 0;
   virtual void flush() = 0;
+  // True once standard output could not be written (closed, or its reader
+  // went away).
+  virtual bool output_broken() { return false; }
 
   // The terminal's size and the cursor's 1-based position, asked at start;
   // nothing when the terminal does not say.
