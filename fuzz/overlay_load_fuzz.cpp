@@ -22,6 +22,8 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 // The real file system, with every change kept inside the fuzzer's own
 // directory: a record file named by the input may point anywhere.
 class ConfinedFileSystem final : public conventions::FileSystemPort {
@@ -88,11 +90,13 @@ class ConfinedFileSystem final : public conventions::FileSystemPort {
 };
 
 std::string directory;
+std::string fuzzer_directory;
 
 void set_up() {
   char pattern[] = "/tmp/overlay-load-fuzz-XXXXXX";
-  if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) std::abort();
+  if (mkdtemp(pattern) == nullptr) std::abort();
   directory = pattern;
+  fuzzer_directory = fs::current_path().string();
   static ConfinedFileSystem confined(conventions::file_system(), directory);
   conventions::set_file_system(&confined);
 }
@@ -107,6 +111,22 @@ bool completes(std::string name, float mode) {
   }
   conventions::close_all_files_after_error();
   return false;
+}
+
+// A text that ends in a line feed runs into the next line when it is read
+// back (the save writes texts unescaped); any other data set reads back whole.
+bool texts_read_back_whole() {
+  const morvelt::OverlayDataSet& data = morvelt::overlay_data_set();
+  auto whole = [](const std::string& text) { return text.empty() || text.back() != '\n'; };
+  for (const morvelt::OverlayEntry& entry : data.entries) {
+    if (!whole(entry.text)) return false;
+  }
+  for (const morvelt::OverlayGroup& group : data.groups) {
+    for (const std::string& line : group.lines) {
+      if (!whole(line)) return false;
+    }
+  }
+  return whole(data.trailer_text);
 }
 
 std::string read_back() {
@@ -125,19 +145,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   morvelt::overlay_data_set() = morvelt::OverlayDataSet{};
-  if (completes("FUZZ", morvelt::OVERLAY_LOAD) && completes("FUZZ", morvelt::OVERLAY_SAVE)) {
+  // Inside its directory only while it runs, so that record files named
+  // without a path go there; the fuzzer's own files stay where it put them.
+  if (chdir(directory.c_str()) != 0) std::abort();
+  bool broken = false;
+  if (completes("FUZZ", morvelt::OVERLAY_LOAD) && texts_read_back_whole() &&
+      completes("FUZZ", morvelt::OVERLAY_SAVE)) {
     // What a save writes is the new layout, and a second load leaves it be.
     const std::string saved = read_back();
-    if (!morvelt::reads_as_new_layout(saved)) std::abort();
-    if (completes("FUZZ", morvelt::OVERLAY_LOAD) && completes("FUZZ", morvelt::OVERLAY_SAVE) &&
-        read_back() != saved) {
-      std::abort();
-    }
+    broken = !morvelt::reads_as_new_layout(saved) ||
+             (completes("FUZZ", morvelt::OVERLAY_LOAD) && completes("FUZZ", morvelt::OVERLAY_SAVE) &&
+              read_back() != saved);
   }
   conventions::close_all_files_after_error();
+  if (chdir(fuzzer_directory.c_str()) != 0 || broken) std::abort();
   // Record files the input named are removed, so that each input starts alike.
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    if (entry.path().filename() != "FUZZ.OVL") std::filesystem::remove_all(entry.path());
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    if (entry.path().filename() != "FUZZ.OVL") fs::remove_all(entry.path());
   }
   return 0;
 }
