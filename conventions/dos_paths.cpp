@@ -21,6 +21,8 @@ struct DirectoryNames {
   std::unordered_map<std::string, std::size_t> by_dos_name;
 };
 
+constexpr std::size_t REMEMBERED_DIRECTORIES = 64;
+
 struct Memory {
   std::uint64_t generation = 0;
   std::unordered_map<std::string, DirectoryNames> directories;
@@ -99,6 +101,9 @@ const DirectoryNames* names_of(const std::string& directory, bool fresh, int& er
     if (found != directories.end()) directories.erase(found);
     return nullptr;
   }
+  // The programs work in a few directories; a walk through many others
+  // (a fuzzer's) must not make the memory grow without end.
+  if (directories.size() >= REMEMBERED_DIRECTORIES && directories.count(directory) == 0) directories.clear();
   DirectoryNames& kept = directories[directory];
   kept = std::move(names);
   return &kept;

@@ -225,10 +225,10 @@ std::string check_open(std::string_view name, int file_number, int& record_lengt
 // the handle is closed again and the open is error 55.
 HostStatus check_same_file(const Opened& opened, int mode, Where where) {
   HostStatus status;
-  file_system().handle_status(opened.handle, status);
+  if (file_system().handle_status(opened.handle, status) < 0) return HostStatus{};
   bool conflict = false;
   file_table().for_each([&](const OpenFile& other) {
-    if (other.device == status.device && other.inode == status.inode &&
+    if (other.inode != 0 && other.device == status.device && other.inode == status.inode &&
         !(shares_reading(other.mode) && shares_reading(mode))) {
       conflict = true;
     }
@@ -371,8 +371,9 @@ void open_file_replacing(std::string_view name, int file_number, Where where) {
   FileSystemPort& host = file_system();
   std::string target;
   // A file of several names is rewritten in place, so that all of its names
-  // see the new content.
-  if (!location.exists || status.links > 1 || host.real_path(location.path(), target) < 0) {
+  // see the new content; so is one the host tells nothing about.
+  if (!location.exists || status.inode == 0 || status.links > 1 ||
+      host.real_path(location.path(), target) < 0) {
     enter(resolved, file_number, record_length, MODE_OUTPUT, opened, status);
     return;
   }
