@@ -262,6 +262,11 @@ TEST_F(ResolveTest, ExistingNamesAreFoundWhateverTheirCase) {
   open_file("new file.txt", 1, -1, MODE_OUTPUT);
   close_files({1});
   EXPECT_TRUE(fake_.exists("/work/Data Sets/NEW FILE.TXT"));
+  // ... and is found again, with every other name as it was.
+  open_file("New File.txt", 1, -1, MODE_INPUT);
+  close_files({1});
+  EXPECT_EQ(locate(resolve_file_name("UPPER~1.OVL").name, CONVENTIONS_HERE).path(),
+            "/work/Data Sets/upper.ovl");
 }
 
 TEST_F(ResolveTest, MissingDirectoriesAndFilesAsDirectoriesArePathNotFound) {

@@ -567,6 +567,16 @@ TEST_F(ReplacingTest, AnotherErrorDropsTheNewContent) {
   EXPECT_EQ(fake_.names("/work"), names_before_);
 }
 
+TEST_F(ReplacingTest, TheOwnerIsKeptWhereTheHostAllowsIt) {
+  fake_.set_user(0);
+  fake_.set_owner("/work/data.ovl", 2000);
+  open_file_replacing("data.ovl", 1);
+  text_file_write(1, "new\r\n");
+  close_files({1});
+  EXPECT_EQ(fake_.owner_of("/work/data.ovl"), 2000u);
+  EXPECT_EQ(fake_.permissions_of("/work/data.ovl"), 0640u);
+}
+
 TEST_F(ReplacingTest, ALinkIsFollowedAndStaysALink) {
   fake_.add_file("/elsewhere/real.ovl", "real\r\n", 0600);
   fake_.add_link("/work/link.ovl", "/elsewhere/real.ovl");
