@@ -102,18 +102,9 @@ class LayoutReader {
     return true;
   }
 
-  // The 2 code bytes, the blanks up to the next zone (bytes below 32 take up
-  // no column) and the printed number 1.
   bool code_line() {
     std::string line;
-    if (!text_line(&line, LONGEST_CODE_LINE + 1)) return false;
-    if (line.size() < CODE_LENGTH) return false;
-    int column = 0;
-    for (std::size_t i = 0; i < CODE_LENGTH; ++i) {
-      if (static_cast<unsigned char>(line[i]) >= 32) ++column;
-    }
-    const std::size_t blanks = static_cast<std::size_t>(ZONE_WIDTH - column % ZONE_WIDTH);
-    return line.substr(CODE_LENGTH) == std::string(blanks, ' ') + std::string(PRINTED_ONE);
+    return text_line(&line, LONGEST_CODE_LINE + 1) && is_new_code_line(line);
   }
 
   bool number_fields(int count) {
@@ -137,6 +128,19 @@ class LayoutReader {
 };
 
 }  // namespace
+
+bool is_new_code_line(std::string_view line) {
+  if (line.size() < CODE_LENGTH) return false;
+  int column = 0;
+  for (std::size_t i = 0; i < CODE_LENGTH; ++i) {
+    if (static_cast<unsigned char>(line[i]) >= 32) ++column;
+  }
+  const std::size_t blanks = static_cast<std::size_t>(ZONE_WIDTH - column % ZONE_WIDTH);
+  const std::string_view rest = line.substr(CODE_LENGTH);
+  return rest.size() == blanks + PRINTED_ONE.size() &&
+         rest.substr(0, blanks).find_first_not_of(' ') == std::string_view::npos &&
+         rest.substr(blanks) == PRINTED_ONE;
+}
 
 bool reads_as_new_layout(const ByteChunks& next_chunk) {
   LayoutReader reader(next_chunk);

@@ -18,4 +18,10 @@ using ByteChunks = std::function<std::string_view()>;
 bool reads_as_new_layout(const ByteChunks& next_chunk);
 bool reads_as_new_layout(std::string_view bytes);
 
+// Whether one code line, as the line reader gives it, is in the new layout:
+// the 2 code bytes, blanks to the next print zone (bytes below 32 take up
+// no column) and the printed number 1. The entries come first in both
+// layouts, so a file with one code line that is not can be no new one.
+bool is_new_code_line(std::string_view line);
+
 }  // namespace morvelt

@@ -25,8 +25,7 @@ constexpr std::string_view BYTE_1{"\x01", 1};
 constexpr std::string_view BYTE_2{"\x02", 1};
 constexpr std::string_view BYTE_13{"\r", 1};
 
-// The layout check reads an old file only up to its first code line; a
-// chunk of this size is enough for that.
+// The layout check reads the file in pieces of this size.
 constexpr std::int64_t CHECK_CHUNK_BYTES = 4096;
 
 OverlayDataSet data_set;
@@ -59,29 +58,33 @@ std::int16_t read_integer() {
 
 std::string read_line() { return conventions::read_text_line(OVERLAY_FILE_NUMBER); }
 
-// Reads the open overlay file's bytes once more, as a byte stream beside
-// its text reading, and tells whether they already form the new layout.
+// Reads the overlay file's bytes as a byte stream and tells whether they
+// already form the new layout.
 bool holds_new_layout(const std::string& file) {
-  conventions::open_file(file, LAYOUT_CHECK_FILE_NUMBER, conventions::DEFAULT_RECORD_LENGTH,
+  conventions::open_file(file, OVERLAY_FILE_NUMBER, conventions::DEFAULT_RECORD_LENGTH,
                          conventions::MODE_BINARY);
-  std::int64_t bytes_left = conventions::file_length_64(LAYOUT_CHECK_FILE_NUMBER);
+  std::int64_t bytes_left = conventions::file_length_64(OVERLAY_FILE_NUMBER);
   std::string chunk;
   const bool new_layout = reads_as_new_layout([&]() -> std::string_view {
     if (bytes_left <= 0) return {};
     chunk.assign(static_cast<std::size_t>(std::min(bytes_left, CHECK_CHUNK_BYTES)), '\0');
-    conventions::get_record(LAYOUT_CHECK_FILE_NUMBER, chunk);
+    conventions::get_record(OVERLAY_FILE_NUMBER, chunk);
     bytes_left -= static_cast<std::int64_t>(chunk.size());
     return chunk;
   });
-  conventions::close_files({LAYOUT_CHECK_FILE_NUMBER});
+  conventions::close_files({OVERLAY_FILE_NUMBER});
   return new_layout;
 }
 
-void read_old_layout() {
+// Returns whether every code line read had the form of the new layout.
+bool read_old_layout() {
+  bool new_code_lines = true;
   for (OverlayEntry& entry : data_set.entries) {
     for (float& value : entry.values) value = read_single();
     entry.text = read_line();
-    entry.code = conventions::store_fixed_text(read_line(), CODE_LENGTH);
+    const std::string code_line = read_line();
+    new_code_lines = new_code_lines && is_new_code_line(code_line);
+    entry.code = conventions::store_fixed_text(code_line, CODE_LENGTH);
     replace_all(BYTE_2, entry.code, BYTE_0);
     replace_all(BYTE_1, entry.code, BYTE_13);
   }
@@ -98,6 +101,7 @@ void read_old_layout() {
   for (float& value : data_set.trailer_values) value = read_single();
   data_set.trailer_text = read_line();
   data_set.selected_entry = read_single();
+  return new_code_lines;
 }
 
 // The selected entry's record file, opened and left open until the save.
@@ -115,14 +119,16 @@ void load(const std::string& file) {
   if (!file.empty()) {
     conventions::open_file(file, OVERLAY_FILE_NUMBER, conventions::DEFAULT_RECORD_LENGTH,
                            conventions::MODE_INPUT);
-    if (holds_new_layout(file)) {
-      conventions::close_files({OVERLAY_FILE_NUMBER, RECORD_FILE_NUMBER});
-      file_left_alone = file;
-      return;
-    }
   }
-  read_old_layout();
+  const bool new_code_lines = read_old_layout();
   conventions::close_files({OVERLAY_FILE_NUMBER, RECORD_FILE_NUMBER});
+  // Only a file whose code lines all carry their number can be a converted
+  // one; its bytes decide. Read as the old layout, its last values were
+  // shifted, so its selection is not followed either.
+  if (new_code_lines && !file.empty() && holds_new_layout(file)) {
+    file_left_alone = file;
+    return;
+  }
   open_record_file();
 }
 

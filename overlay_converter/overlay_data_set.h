@@ -28,8 +28,6 @@ inline constexpr const char* OVERLAY_EXTENSION = ".ovl";
 inline constexpr int OVERLAY_FILE_NUMBER = 1;
 inline constexpr int RECORD_FILE_NUMBER = 100;
 inline constexpr int RECORD_FILE_LENGTH = 4;
-// Reads the overlay file's raw bytes for the layout check, beside file 1.
-inline constexpr int LAYOUT_CHECK_FILE_NUMBER = 2;
 
 struct OverlayEntry {
   // Value KIND_INDEX is the kind: RECORD_FILE_KIND marks a text that names a record file.
@@ -61,9 +59,9 @@ OverlayDataSet& overlay_data_set();
 
 // Mode OVERLAY_LOAD reads the data set from the file `name` in the old
 // layout; mode OVERLAY_SAVE writes it back in the new layout. `name` is
-// upper-cased in place. A file that already holds the new layout is only
-// looked at: its load reads nothing into the data set and its save leaves
-// the file as it is. Every failure is a run-time error.
+// upper-cased in place. A file that already holds the new layout is left
+// as it is: its load opens no record file and its save writes nothing.
+// Every failure is a run-time error.
 void load_save_overlay(std::string& name, float mode);
 
 }  // namespace morvelt

@@ -311,14 +311,19 @@ TEST_F(ConvertTest, LeavesAConvertedDirectoryAsItIs) {
 
 TEST_F(ConvertTest, LeavesAHandMadeNewLayoutFileAsItIs) {
   // Read as the old layout this file would shift its trailer; it stays whole.
+  // Its trailer value 7 would become the selection, naming entry 3's record file.
   OldOverlay overlay = sample_overlay();
   overlay.trailer_values[7] = " 3";
+  overlay.entry_values[3][7] = " 13";
+  overlay.entry_texts[3] = "SHIFTED.REC";
+  overlay.selected_entry = " 0";
   std::string bytes = new_layout(overlay);
   bytes += "\x1a";  // an end mark behind the last value: nothing is read there
   write("XA.OVL", bytes);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(terminal_.output, screen_line("XA.OVL"));
   EXPECT_EQ(read("XA.OVL"), bytes);
+  EXPECT_EQ(entry_count(), 1u) << "no record file opened";
 }
 
 TEST_F(ConvertTest, ConvertsAFileThatIsNotQuiteTheNewLayout) {
