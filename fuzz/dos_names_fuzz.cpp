@@ -29,6 +29,9 @@ void make_directory_once() {
   std::filesystem::create_directories(root / "Sub Directory" / "deeper");
   std::ofstream(root / "Sub Directory" / "deeper" / "file.dat") << "x";
   if (::chdir(pattern) != 0) std::abort();
+  static std::filesystem::path kept;
+  kept = root;
+  std::atexit([] { std::filesystem::remove_all(kept); });
 }
 
 bool is_name_error(int number) {

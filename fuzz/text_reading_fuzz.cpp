@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -19,6 +20,7 @@ std::string make_directory_once() {
   char pattern[] = "/tmp/text_reading_fuzz.XXXXXX";
   if (::mkdtemp(pattern) == nullptr || ::chdir(pattern) != 0) std::abort();
   made = pattern;
+  std::atexit([] { std::filesystem::remove_all(made); });
   return made;
 }
 
