@@ -99,6 +99,9 @@ TEST_F(ConvertTest, MakesTheNewLayoutOfAnOldFileByteForByte) {
   EXPECT_EQ(morvelt_test::count_lines(converted), 1019u);
   EXPECT_EQ(converted, new_layout(overlay));
   EXPECT_EQ(entry_count(), 1u) << "nothing left beside the file";
+  // The save escapes the codes in the data set itself.
+  EXPECT_EQ(morvelt::overlay_data_set().entries[5].code, "\x01\x02");
+  EXPECT_EQ(morvelt::overlay_data_set().entries[6].code, "  ");
 }
 
 TEST_F(ConvertTest, ConvertsEveryFileOnceAndIgnoresOthers) {
