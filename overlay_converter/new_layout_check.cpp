@@ -2,14 +2,17 @@
 
 #include <string>
 
+#include "conventions/console.h"
+#include "conventions/text_files.h"
 #include "overlay_converter/overlay_data_set.h"
 
 namespace morvelt {
 namespace {
 
+using conventions::END_OF_FILE_MARK;
+using conventions::ZONE_WIDTH;
+
 constexpr int END_OF_DATA = -1;
-constexpr int END_OF_FILE_MARK = 26;
-constexpr int ZONE_WIDTH = 14;
 // A longer line or field cannot be read into a text.
 constexpr std::size_t LONGEST_TEXT = 32767;
 // What a code line holds after its 2 code bytes and the zone blanks: the
