@@ -97,6 +97,10 @@ void set_up() {
   if (mkdtemp(pattern) == nullptr) std::abort();
   directory = pattern;
   fuzzer_directory = fs::current_path().string();
+  std::atexit([] {
+    std::error_code ignored;
+    fs::remove_all(directory, ignored);
+  });
   static ConfinedFileSystem confined(conventions::file_system(), directory);
   conventions::set_file_system(&confined);
 }
