@@ -309,7 +309,7 @@ TEST_F(ResolveTest, NamesMadeBySomeoneElseAreSeen) {
 class RealDirectoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/dos_names_test.XXXXXX";
+    char pattern[] = "/tmp/DNXXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     root_ = pattern;
     char previous[PATH_MAX];

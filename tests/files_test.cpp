@@ -647,7 +647,7 @@ TEST_F(ReplacingTest, AMissingTargetIsMadeAsForOutput) {
 class RealFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/files_test.XXXXXX";
+    char pattern[] = "/tmp/FTXXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     root_ = pattern;
     ASSERT_EQ(::chmod(root_.c_str(), 0777), 0);

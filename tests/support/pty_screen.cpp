@@ -236,7 +236,9 @@ bool PtyScreen::echo_and_canonical_on() const {
 }
 
 TemporaryDirectory::TemporaryDirectory() {
-  char pattern[] = "/tmp/conventions-test-XXXXXX";
+  // A valid 8.3 name is its own DOS name, so what a test expects of the
+  // directory's DOS path does not hang on the other entries of /tmp.
+  char pattern[] = "/tmp/CTXXXXXX";
   if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }
