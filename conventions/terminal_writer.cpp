@@ -14,7 +14,12 @@ constexpr int ANSI_OF_PC[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 TerminalWriter::TerminalWriter(TerminalPort& port, int rows, int cursor_row, int cursor_column)
     : port_(port), rows_(rows), row_(cursor_row), column_(cursor_column) {}
 
-std::string TerminalWriter::restore_sequence() { return "\x1b[r\x1b[0m\x1b[0 q\x1b[?25h"; }
+// Resetting the scroll region homes the cursor, so it is saved around it.
+std::string TerminalWriter::restore_sequence() {
+  return "\x1b"
+         "7\x1b[r\x1b"
+         "8\x1b[0m\x1b[0 q\x1b[?25h";
+}
 
 void TerminalWriter::start() {
   // Setting the scroll region homes the cursor, so it is put back after.
@@ -29,9 +34,8 @@ void TerminalWriter::start() {
 }
 
 void TerminalWriter::finish(int cursor_row, int cursor_column) {
-  send(restore_sequence());
-  row_ = 0;  // resetting the scroll region homed the cursor
   move_to(cursor_row, cursor_column > 80 ? 80 : cursor_column);
+  send(restore_sequence());
   send_out();
 }
 
