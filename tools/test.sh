@@ -25,6 +25,9 @@ cmake --build build-fuzz -j "$jobs"
 for target in build-fuzz/bin/*_fuzz; do
   [ -x "$target" ] || continue
   corpus=$(mktemp -d)
+  # The overlay loader starts from whole files: random bytes almost never
+  # reach the end of one in a short run.
+  [ "$(basename "$target")" = overlay_load_fuzz ] && cp examples/overlays/*.OVL "$corpus"
   (cd "$corpus" && ASAN_OPTIONS=detect_leaks=0 "$OLDPWD/$target" -max_total_time="$fuzz_seconds" \
     -rss_limit_mb=2048 "$corpus" >"$corpus.log" 2>&1) || { cat "$corpus.log"; exit 1; }
   echo "$(basename "$target"): $(grep -o 'Done [0-9]* runs' "$corpus.log" || echo ok)"
