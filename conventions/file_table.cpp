@@ -33,10 +33,13 @@ std::unique_ptr<OpenFile> FileTable::take(int file_number) {
   return std::move(files_[file_number]);
 }
 
-FileTable& file_table() {
-  static FileTable table;
-  return table;
-}
+namespace {
+// Constant-initialised, so that the many look-ups of a print sequence need
+// no guard of a first use.
+constinit FileTable table;
+}  // namespace
+
+FileTable& file_table() { return table; }
 
 OpenFile& open_file_of(int file_number, Where where) {
   OpenFile* file = file_table().find(file_number);
@@ -57,8 +60,8 @@ int write_out(OpenFile& file) {
   std::size_t written = 0;
   int error = 0;
   while (written < file.buffer_fill) {
-    const std::int64_t count = host.write_at(file.handle, file.disk_offset, file.buffer.data() + written,
-                                             file.buffer_fill - written);
+    const std::int64_t count =
+        host.write_at(file.handle, file.disk_offset, file.buffer.get() + written, file.buffer_fill - written);
     if (count <= 0) {
       // A write that takes nothing and gives no reason is a full disk too.
       error = count == 0 ? DISK_FULL : write_error(static_cast<int>(-count));

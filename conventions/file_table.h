@@ -11,6 +11,9 @@
 namespace conventions {
 
 inline constexpr int HIGHEST_FILE_NUMBER = 255;
+// The transfer buffer of a text file at least: one host transfer for a
+// whole overlay file instead of one per 512-byte record.
+inline constexpr std::size_t TEXT_TRANSFER_BYTES = 32 * 1024;
 
 struct OpenFile {
   int file_number = 0;
@@ -28,8 +31,12 @@ struct OpenFile {
   std::uint64_t inode = 0;
   bool pending_emptying = false;  // MODE_OUTPUT: length 0 at the first write-out
 
-  // Sequential text files: the transfer buffer of `record_length` bytes.
-  std::string buffer;
+  // Sequential text files: the transfer buffer of `buffer_size` bytes. It
+  // may be larger than `record_length`: bytes still reach the file in their
+  // order, all of them by the close, and a write that fails still fails the
+  // print or the close that writes the buffer out.
+  std::unique_ptr<char[]> buffer;
+  std::size_t buffer_size = 0;
   std::size_t buffer_position = 0;
   std::size_t buffer_fill = 0;
   std::int64_t disk_offset = 0;  // where the next transfer goes or comes from

@@ -253,7 +253,10 @@ OpenFile& enter(const std::string& resolved, int file_number, int record_length,
   file->device = status.device;
   file->inode = status.inode;
   file->pending_emptying = mode == MODE_OUTPUT;
-  if (mode == MODE_INPUT || mode == MODE_OUTPUT) file->buffer.resize(static_cast<std::size_t>(record_length));
+  if (mode == MODE_INPUT || mode == MODE_OUTPUT) {
+    file->buffer_size = std::max(static_cast<std::size_t>(record_length), TEXT_TRANSFER_BYTES);
+    file->buffer = std::make_unique_for_overwrite<char[]>(file->buffer_size);
+  }
   return file_table().add(std::move(file));
 }
 

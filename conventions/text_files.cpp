@@ -58,7 +58,7 @@ class ByteSource {
  private:
   bool refill() {
     const std::int64_t count =
-        file_system().read_at(file_.handle, file_.disk_offset, file_.buffer.data(), file_.buffer.size());
+        file_system().read_at(file_.handle, file_.disk_offset, file_.buffer.get(), file_.buffer_size);
     if (count < 0) fail(read_error(static_cast<int>(-count)), where_);
     file_.buffer_position = 0;
     file_.buffer_fill = static_cast<std::size_t>(count);
@@ -82,28 +82,34 @@ void take_line_feed(ByteSource& source) {
   if (next != LF && next != END_OF_DATA) source.put_back();
 }
 
+// The column after writing `bytes`: the printable bytes (32 and above)
+// behind the last byte 13, or added to `column` when there is none, counted
+// modulo 256. Whole runs are counted, not one byte after another.
+std::uint8_t column_after(std::uint8_t column, std::string_view bytes) {
+  const void* last_return = bytes.empty() ? nullptr : memrchr(bytes.data(), CR, bytes.size());
+  if (last_return != nullptr) {
+    column = 0;
+    bytes.remove_prefix(static_cast<std::size_t>(static_cast<const char*>(last_return) - bytes.data()) + 1);
+  }
+  unsigned printable = 0;
+  for (const char c : bytes) printable += static_cast<unsigned char>(c) >= 32 ? 1u : 0u;
+  return static_cast<std::uint8_t>(column + printable);
+}
+
 }  // namespace
 
 int text_file_column(int file_number, Where where) { return output_file(file_number, where).column; }
 
 void text_file_write(int file_number, std::string_view bytes, Where where) {
   OpenFile& file = output_file(file_number, where);
-  std::uint8_t column = file.column;
-  for (const char c : bytes) {
-    if (c == CR) {
-      column = 0;
-    } else if (static_cast<unsigned char>(c) >= 32) {
-      ++column;  // counts modulo 256
-    }
-  }
-  file.column = column;
+  file.column = column_after(file.column, bytes);
   // A buffer that fills goes to the disk at once.
   while (!bytes.empty()) {
-    const std::size_t count = std::min(bytes.size(), file.buffer.size() - file.buffer_fill);
-    std::memcpy(file.buffer.data() + file.buffer_fill, bytes.data(), count);
+    const std::size_t count = std::min(bytes.size(), file.buffer_size - file.buffer_fill);
+    std::memcpy(file.buffer.get() + file.buffer_fill, bytes.data(), count);
     file.buffer_fill += count;
     bytes.remove_prefix(count);
-    if (file.buffer_fill == file.buffer.size()) {
+    if (file.buffer_fill == file.buffer_size) {
       const int error = write_out(file);
       if (error != 0) fail(error, where);
     }

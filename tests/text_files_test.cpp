@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "conventions/console.h"
+#include "conventions/file_table.h"
 #include "conventions/files.h"
 #include "conventions/number_text.h"
 #include "tests/support/fake_file_system.h"
@@ -127,14 +128,39 @@ TEST_F(TextFilesTest, LongLines) {
   EXPECT_EQ(error_of([] { read_text_line(1); }), OUT_OF_STRING_SPACE);
 }
 
-TEST_F(TextFilesTest, ReadingAsksTheDiskFor512BytesAtATime) {
+// Fields and lines that straddle the edges of the transfer buffer read as
+// any others; the disk is asked once per buffer, and once more at the end.
+TEST_F(TextFilesTest, ReadingAsksTheDiskForAWholeBufferAtATime) {
   std::string contents;
-  for (int i = 0; i < 1019; ++i) contents += " " + std::to_string(i) + " \r\n";
+  const int count = 12000;
+  for (int i = 0; i < count; ++i) contents += " " + std::to_string(i) + (i % 3 == 0 ? " \r\n" : ",");
+  contents += "line " + std::string(40, '-') + "\r\n";
   open_with(contents);
+  ASSERT_GT(contents.size(), 2 * TEXT_TRANSFER_BYTES);
   const int before = fake_.calls(FileOperation::READ);
-  for (int i = 0; i < 1019; ++i) ASSERT_EQ(read_number_field(1, NumberType::SINGLE), i);
+  for (int i = 0; i < count; ++i) ASSERT_EQ(read_number_field(1, NumberType::SINGLE), i);
+  EXPECT_EQ(read_text_line(1), "line " + std::string(40, '-'));
   EXPECT_EQ(error_of([] { read_number_field(1, NumberType::SINGLE); }), INPUT_PAST_END);
-  EXPECT_EQ(fake_.calls(FileOperation::READ) - before, static_cast<int>(contents.size() / 512) + 2);
+  EXPECT_EQ(fake_.calls(FileOperation::READ) - before,
+            static_cast<int>(contents.size() / TEXT_TRANSFER_BYTES) + 2);
+}
+
+TEST_F(TextFilesTest, LinesAcrossTheEdgeOfTheTransferBuffer) {
+  // Every line of 1 to 40 bytes, many times over, so that line ends, the
+  // dropped NULs and the 13s behind 10s fall on each side of an edge.
+  std::string contents;
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; contents.size() < 3 * TEXT_TRANSFER_BYTES; ++i) {
+    std::string line(i % 40 + 1, static_cast<char>('a' + i % 26));
+    if (i % 7 == 0) line[line.size() / 2] = '\0';
+    if (i % 11 == 0) line += "\n\r";
+    contents += line + "\r\n";
+    std::erase(line, '\0');
+    lines.push_back(line);
+  }
+  open_with(contents);
+  for (const std::string& line : lines) ASSERT_EQ(read_text_line(1), line);
+  EXPECT_EQ(error_of([] { read_text_line(1); }), INPUT_PAST_END);
 }
 
 TEST_F(TextFilesTest, ReadingErrorsOfTheFile) {
@@ -203,14 +229,20 @@ TEST_F(TextFilesTest, PrintSequencesInAFile) {
   EXPECT_EQ(store_fixed_text(read_text_line(1), 2), "\x01\x02");
 }
 
-TEST_F(TextFilesTest, WritingGoesOutIn512BytePieces) {
+TEST_F(TextFilesTest, WritingGoesOutAWholeBufferAtATime) {
   open_file("out.txt", 1, -1, MODE_OUTPUT);
   const int before = fake_.calls(FileOperation::WRITE);
-  for (int i = 0; i < 1000; ++i) text_file_write(1, "12345\r\n");
-  EXPECT_EQ(fake_.calls(FileOperation::WRITE) - before, 7000 / 512);
+  std::string all;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string line = std::to_string(i) + "\r\n";
+    text_file_write(1, line);
+    all += line;
+  }
+  const auto full_buffers = static_cast<int>(all.size() / TEXT_TRANSFER_BYTES);
+  EXPECT_EQ(fake_.calls(FileOperation::WRITE) - before, full_buffers);
   close_files({1});
-  EXPECT_EQ(fake_.calls(FileOperation::WRITE) - before, 7000 / 512 + 1);
-  EXPECT_EQ(fake_.contents("/work/OUT.TXT").size(), 7000u);
+  EXPECT_EQ(fake_.calls(FileOperation::WRITE) - before, full_buffers + 1);
+  EXPECT_EQ(fake_.contents("/work/OUT.TXT"), all);
 }
 
 TEST_F(TextFilesTest, WritingErrors) {
@@ -235,8 +267,14 @@ TEST_F(TextFilesTest, WritingErrors) {
     } else {
       fake_.refuse(FileOperation::WRITE, "/work/OUT.TXT", c.reason);
     }
-    text_file_write(3, std::string(511, 'a'));
+    // The write that fills the buffer fails, and so does a close that
+    // writes out the rest.
+    text_file_write(3, std::string(TEXT_TRANSFER_BYTES - 1, 'a'));
     EXPECT_EQ(error_of([] { text_file_write(3, "a"); }), c.error) << c.reason;
+    close_all_files_after_error();
+    open_file("out.txt", 3, -1, MODE_OUTPUT);
+    text_file_write(3, "a");
+    EXPECT_EQ(error_of([] { close_files({3}); }), c.error) << c.reason;
     close_all_files_after_error();
   }
   fake_.clear_faults();
