@@ -165,9 +165,9 @@ bool is_directory_entry(const std::string& directory, const NamedEntry& entry) {
 }
 
 // Walks the first `count` parts from `directory` on. Returns 0 or the error
-// to raise.
+// to raise; `real` stays true while every part is a directory as listed.
 int walk_from(const std::vector<std::string>& parts, std::size_t first, std::size_t count,
-              std::string& directory) {
+              std::string& directory, bool& real) {
   for (std::size_t i = first; i < count; ++i) {
     int error = 0;
     const std::optional<Found> found = find_entry(directory, parts[i], error);
@@ -176,6 +176,7 @@ int walk_from(const std::vector<std::string>& parts, std::size_t first, std::siz
       return fault != 0 ? fault : PATH_NOT_FOUND;
     }
     if (!is_directory_entry(directory, found->entry)) return PATH_NOT_FOUND;
+    real = real && found->entry.kind == FileKind::DIRECTORY;
     directory = join_host_path(directory, found->entry.host_name);
   }
   return 0;
@@ -183,17 +184,20 @@ int walk_from(const std::vector<std::string>& parts, std::size_t first, std::siz
 
 // Walks the directory parts from the root; a path under the current
 // directory that cannot be walked from the root (a directory above cannot
-// be listed) is walked from the current directory.
-int walk(const std::vector<std::string>& parts, std::size_t count, std::string& directory) {
+// be listed) is walked from the current directory, whose host path the
+// host gave without links.
+int walk(const std::vector<std::string>& parts, std::size_t count, std::string& directory, bool& real) {
   directory.assign(1, '/');
-  const int error = walk_from(parts, 0, count, directory);
+  real = true;
+  const int error = walk_from(parts, 0, count, directory, real);
   const Memory& kept = memory();
   if (error != PATH_NOT_FOUND || !kept.cwd_known || kept.cwd_parts.size() > count ||
       !std::equal(kept.cwd_parts.begin(), kept.cwd_parts.end(), parts.begin())) {
     return error;
   }
   directory = kept.cwd_host;
-  return walk_from(parts, kept.cwd_parts.size(), count, directory);
+  real = true;
+  return walk_from(parts, kept.cwd_parts.size(), count, directory, real);
 }
 
 }  // namespace
@@ -254,7 +258,7 @@ HostLocation locate(std::string_view resolved_name, Where where) {
     location.exists = true;
     return location;
   }
-  const int error = walk(parts, parts.size() - 1, location.directory);
+  const int error = walk(parts, parts.size() - 1, location.directory, location.through_real_directories);
   if (error != 0) fail(error, where);
   int reason = 0;
   const std::optional<Found> found = find_entry(location.directory, parts.back(), reason);
@@ -271,7 +275,8 @@ HostLocation locate(std::string_view resolved_name, Where where) {
 
 bool locate_directory(std::string_view resolved_directory, std::string& host_directory) {
   const std::vector<std::string> parts = parts_of(resolved_directory);
-  return walk(parts, parts.size(), host_directory) == 0;
+  bool real = true;
+  return walk(parts, parts.size(), host_directory, real) == 0;
 }
 
 std::vector<NamedEntry> read_named_entries(const std::string& host_directory, int& error) {
@@ -282,6 +287,9 @@ std::vector<NamedEntry> read_named_entries(const std::string& host_directory, in
 OwnDirectoryChange::OwnDirectoryChange(std::string host_directory) : directory_(std::move(host_directory)) {
   known_ = file_system().status(directory_, before_) == 0;
 }
+
+OwnDirectoryChange::OwnDirectoryChange(std::string host_directory, const HostStatus& before)
+    : directory_(std::move(host_directory)), before_(before), known_(true) {}
 
 void OwnDirectoryChange::finish(std::string_view added) {
   if (!known_) return;

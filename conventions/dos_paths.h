@@ -25,6 +25,9 @@ struct HostLocation {
   std::string directory;  // the host directory, "/" or "/a/b"
   std::string name;       // the entry's host name, or the name a new file gets
   bool exists = false;    // an entry of that DOS name is there
+  // Every directory on the way was listed as a directory, not reached
+  // through a link: `directory` is then a path without links.
+  bool through_real_directories = false;
   std::string path() const;
 };
 
@@ -50,6 +53,8 @@ std::vector<NamedEntry> read_named_entries(const std::string& host_directory, in
 class OwnDirectoryChange {
  public:
   explicit OwnDirectoryChange(std::string host_directory);
+  // With the directory's status as the caller took it just now.
+  OwnDirectoryChange(std::string host_directory, const HostStatus& before);
   // `added` is the host name of a new entry, if the change made one.
   void finish(std::string_view added = {});
 

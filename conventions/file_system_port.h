@@ -46,6 +46,14 @@ class FileSystemPort {
   // opened: a directory gives -EISDIR, any other kind (device, pipe, socket,
   // a link that leads nowhere) -EINVAL, and nothing of it is opened.
   virtual int open_existing(const std::string& path, Access access) = 0;
+  // open_existing, and the opened file's status (kind UNKNOWN when the
+  // host tells none). A port that learns the status while opening gives it
+  // without a second query.
+  virtual int open_existing_with_status(const std::string& path, Access access, HostStatus& status) {
+    const int handle = open_existing(path, access);
+    if (handle >= 0 && handle_status(handle, status) < 0) status = HostStatus{};
+    return handle;
+  }
   // Creates a new empty regular file; -EEXIST when the name is taken, by a
   // link included (a link is never followed here). The permissions are
   // narrowed by the process's file-creation mask.

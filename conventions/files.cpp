@@ -123,6 +123,9 @@ struct Opened {
   int handle = -1;
   bool read_only = false;
   int write_refusal = 0;
+  // The status the host gave with the handle, when it gave one.
+  HostStatus status;
+  bool status_known = false;
 };
 
 // Opens an existing file with the mode's access; MODE_RANDOM and
@@ -130,9 +133,10 @@ struct Opened {
 // error number, or 0 with `opened` filled in.
 int open_existing(const std::string& path, int mode, Opened& opened) {
   FileSystemPort& host = file_system();
-  int handle = host.open_existing(path, access_of(mode));
+  int handle = host.open_existing_with_status(path, access_of(mode), opened.status);
   if (handle >= 0) {
     opened.handle = handle;
+    opened.status_known = true;
     return 0;
   }
   int reason = -handle;
@@ -224,8 +228,8 @@ std::string check_open(std::string_view name, int file_number, int& record_lengt
 // name (a link, another spelling of its directory) counts as the same file:
 // the handle is closed again and the open is error 55.
 HostStatus check_same_file(const Opened& opened, int mode, Where where) {
-  HostStatus status;
-  if (file_system().handle_status(opened.handle, status) < 0) return HostStatus{};
+  HostStatus status = opened.status;
+  if (!opened.status_known && file_system().handle_status(opened.handle, status) < 0) return HostStatus{};
   bool conflict = false;
   file_table().for_each([&](const OpenFile& other) {
     if (other.inode != 0 && other.device == status.device && other.inode == status.inode &&
@@ -283,7 +287,9 @@ int make_replacing_file(const std::string& target, const HostStatus& status, std
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 1000; ++attempt) {
     made = join_host_path(directory, std::string(REPLACING_FILE_PREFIX) + std::to_string(++counter));
-    OwnDirectoryChange change(directory);
+    // The first try starts from the status taken above, a moment ago.
+    OwnDirectoryChange change =
+        attempt == 0 ? OwnDirectoryChange(directory, directory_status) : OwnDirectoryChange(directory);
     handle = host.create_new(made, Access::WRITE, 0600);
     change.finish();
     if (handle >= 0) break;
@@ -300,6 +306,23 @@ int make_replacing_file(const std::string& target, const HostStatus& status, std
   // After the owner, since a change of owner may clear some permission bits.
   host.change_permissions(handle, status.permissions);
   return 0;
+}
+
+// The host path that a replacing file takes the place of: the target's own
+// path without links, so that a link keeps pointing at the new content. A
+// location walked through listed directories only, whose last part is by
+// lstat no link but the very file opened, is that path already; any other
+// is asked of the host part by part.
+int replaced_path(const HostLocation& location, const HostStatus& opened, std::string& target) {
+  FileSystemPort& host = file_system();
+  const std::string path = location.path();
+  HostStatus entry;
+  if (location.through_real_directories && host.link_status(path, entry) == 0 &&
+      entry.kind == FileKind::REGULAR && entry.device == opened.device && entry.inode == opened.inode) {
+    target = path;
+    return 0;
+  }
+  return host.real_path(path, target);
 }
 
 void read_binary(OpenFile& file, std::string& text, Where where) {
@@ -376,7 +399,7 @@ void open_file_replacing(std::string_view name, int file_number, Where where) {
   // A file of several names is rewritten in place, so that all of its names
   // see the new content; so is one the host tells nothing about.
   if (!location.exists || status.inode == 0 || status.links > 1 ||
-      host.real_path(location.path(), target) < 0) {
+      replaced_path(location, status, target) < 0) {
     enter(resolved, file_number, record_length, MODE_OUTPUT, opened, status);
     return;
   }

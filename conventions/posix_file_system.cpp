@@ -58,6 +58,11 @@ int open_flags(Access access) {
 class PosixFileSystem final : public FileSystemPort {
  public:
   int open_existing(const std::string& path, Access access) override {
+    HostStatus status;
+    return open_existing_with_status(path, access, status);
+  }
+
+  int open_existing_with_status(const std::string& path, Access access, HostStatus& status) override {
     // Looked at first so that no device or pipe is ever opened (opening one
     // can block or have effects of its own); checked again on the handle.
     struct stat before {};
@@ -73,8 +78,10 @@ class PosixFileSystem final : public FileSystemPort {
       ::close(handle);
       return -reason;
     }
-    const int flags = ::fcntl(handle, F_GETFL);
-    if (flags >= 0) ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK);
+    // Of the flags that F_SETFL changes the handle was opened with none
+    // but O_NONBLOCK, so setting none clears just that one.
+    ::fcntl(handle, F_SETFL, 0);
+    fill(after, status);
     return handle;
   }
 

@@ -767,6 +767,31 @@ TEST_F(RealFilesTest, ReplacingKeepsPermissionsAndFollowsLinks) {
   EXPECT_EQ(names, (std::vector<std::string>{"data.ovl", "sub"}));
 }
 
+// A file in a directory reached through a link, and a plain one: each is
+// replaced where it really lies, and nothing is left beside it.
+TEST_F(RealFilesTest, ReplacingThroughALinkedDirectoryAndAPlainOne) {
+  std::filesystem::create_directory(root_ + "/real");
+  std::filesystem::create_directory_symlink(root_ + "/real", root_ + "/dirlink");
+  write("real/data.ovl", "old\r\n");
+  write("plain.ovl", "old\r\n");
+  for (const std::string name : {"dirlink\\data.ovl", "plain.ovl"}) {
+    open_file_replacing(name, 1);
+    text_file_write(1, "new " + name + "\r\n");
+    close_files({1});
+  }
+  EXPECT_EQ(read("real/data.ovl"), "new dirlink\\data.ovl\r\n");
+  EXPECT_EQ(read("plain.ovl"), "new plain.ovl\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(root_ + "/dirlink"));
+  for (const std::string& directory : {root_, root_ + "/real"}) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+      names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, directory == root_ ? (std::vector<std::string>{"dirlink", "plain.ovl", "real"})
+                                        : (std::vector<std::string>{"data.ovl"}));
+  }
+}
+
 TEST_F(RealFilesTest, ADirectoryThatLetsNoFileBeMadeIsRewrittenInPlace) {
   std::filesystem::create_directory(root_ + "/locked");
   write("locked/data.ovl", "old\r\n", 0666);
