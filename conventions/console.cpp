@@ -52,7 +52,7 @@ void write_redirected(std::string_view bytes) {
     int column = console.redirected_column + static_cast<int>(i - uncounted);
     uncounted = i + 1;
     if (code == 10 || code == 13) {
-      port.write(bytes.substr(unsent, i - unsent));
+      if (i > unsent) port.write(bytes.substr(unsent, i - unsent));
       port.write("\r\n");
       unsent = i + 1;
       column = 0;
@@ -64,7 +64,7 @@ void write_redirected(std::string_view bytes) {
     console.redirected_column = column;
   }
   console.redirected_column += static_cast<int>(bytes.size() - uncounted);
-  port.write(bytes.substr(unsent));
+  if (unsent < bytes.size()) port.write(bytes.substr(unsent));
 }
 
 int target_column(OutputTarget target, Where where) {
@@ -83,10 +83,13 @@ void write_item(OutputTarget target, std::string_view text, Where where) {
 
 }  // namespace
 
-ConsoleState& console_state() {
-  static ConsoleState console;
-  return console;
-}
+namespace {
+// Constant-initialised: every print asks for it, and needs no guard of a
+// first use.
+constinit ConsoleState the_console;
+}  // namespace
+
+ConsoleState& console_state() { return the_console; }
 
 void start_console() {
   ConsoleState& console = state();
