@@ -110,7 +110,8 @@ std::string short_alias(std::string_view host_name, int number) {
   return alias_from(alias_parts(host_name), number);
 }
 
-std::vector<std::string> dos_names_of(const std::vector<std::string>& host_names) {
+std::vector<std::string> dos_names_of(const std::vector<std::string>& host_names,
+                                      const std::unordered_map<std::string, std::string>& kept) {
   std::vector<std::string> names(host_names.size());
   std::unordered_set<std::string> taken;
   taken.reserve(host_names.size() * 2);
@@ -120,6 +121,14 @@ std::vector<std::string> dos_names_of(const std::vector<std::string>& host_names
     if (is_short_name(host) && dos_upper(host) == host) {
       names[i] = host;
       taken.insert(host);
+    }
+  }
+  // Then the names given out before, where they are still free.
+  if (!kept.empty()) {
+    for (std::size_t i = 0; i < host_names.size(); ++i) {
+      if (!names[i].empty()) continue;
+      const auto earlier = kept.find(host_names[i]);
+      if (earlier != kept.end() && taken.insert(earlier->second).second) names[i] = earlier->second;
     }
   }
   std::vector<std::size_t> order(host_names.size());

@@ -11,6 +11,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace conventions {
@@ -30,7 +31,12 @@ bool is_short_name(std::string_view host_name);
 std::string short_alias(std::string_view host_name, int number);
 
 // The DOS names of the entries of one directory, in the same order.
-std::vector<std::string> dos_names_of(const std::vector<std::string>& host_names);
+// `kept` holds names given out earlier to some of these entries (host name
+// to DOS name): each keeps its name where no exact upper-case short name
+// claims it, so that a directory that changes while a program runs does
+// not move an alias from one entry to another under it.
+std::vector<std::string> dos_names_of(const std::vector<std::string>& host_names,
+                                      const std::unordered_map<std::string, std::string>& kept = {});
 
 // The directory search's matching of a DOS name against a pattern: "*"
 // stands for the rest of the name or the extension, "?" for one character

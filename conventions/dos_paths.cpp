@@ -55,8 +55,10 @@ void index_names(DirectoryNames& names) {
 }
 
 // Reads a directory and names its entries; the files this library is in
-// the middle of replacing are left out.
-int read_names(const std::string& directory, const HostStatus& stamp, DirectoryNames& names) {
+// the middle of replacing are left out. The entries that `earlier` knew keep
+// the names they had.
+int read_names(const std::string& directory, const HostStatus& stamp, const DirectoryNames* earlier,
+               DirectoryNames& names) {
   std::vector<HostEntry> host_entries;
   const int result = file_system().list(directory, host_entries);
   if (result < 0) return -result;
@@ -68,7 +70,12 @@ int read_names(const std::string& directory, const HostStatus& stamp, DirectoryN
     host_names.push_back(std::move(entry.name));
     kinds.push_back(entry.kind);
   }
-  std::vector<std::string> dos_names = dos_names_of(host_names);
+  std::unordered_map<std::string, std::string> kept;
+  if (earlier != nullptr) {
+    kept.reserve(earlier->entries.size());
+    for (const NamedEntry& entry : earlier->entries) kept.emplace(entry.host_name, entry.dos_name);
+  }
+  std::vector<std::string> dos_names = dos_names_of(host_names, kept);
   names.stamp = stamp;
   names.entries.clear();
   names.entries.reserve(host_names.size());
@@ -96,7 +103,7 @@ const DirectoryNames* names_of(const std::string& directory, bool fresh, int& er
   auto found = directories.find(directory);
   if (!fresh && found != directories.end() && same_stamp(found->second.stamp, stamp)) return &found->second;
   DirectoryNames names;
-  error = read_names(directory, stamp, names);
+  error = read_names(directory, stamp, found != directories.end() ? &found->second : nullptr, names);
   if (error != 0) {
     if (found != directories.end()) directories.erase(found);
     return nullptr;

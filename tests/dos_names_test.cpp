@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "conventions/dos_paths.h"
@@ -94,6 +95,19 @@ TEST(DosNames, NamesDependOnWhatTheDirectoryHoldsNotOnItsOrder) {
   std::vector<std::string> unique(names);
   std::sort(unique.begin(), unique.end());
   EXPECT_EQ(std::adjacent_find(unique.begin(), unique.end()), unique.end());
+}
+
+TEST(DosNames, NamesGivenOutEarlierAreKept) {
+  // "my data a" had ~1; then "my data 0" comes, which sorts before it.
+  const std::vector<std::string> hosts = {"my data a", "my data 0", "MYDATA~9", "Short.txt"};
+  EXPECT_EQ(dos_names_of(hosts), (std::vector<std::string>{"MYDATA~2", "MYDATA~1", "MYDATA~9", "SHORT.TXT"}));
+  const std::unordered_map<std::string, std::string> kept = {
+      {"my data a", "MYDATA~1"}, {"gone away", "GONEAW~1"}, {"Short.txt", "SHORT.TXT"}};
+  EXPECT_EQ(dos_names_of(hosts, kept),
+            (std::vector<std::string>{"MYDATA~1", "MYDATA~2", "MYDATA~9", "SHORT.TXT"}));
+  // An exact upper-case short name always has its own name, even over a kept one.
+  EXPECT_EQ(dos_names_of({"x file name", "XFILEN~1"}, {{"x file name", "XFILEN~1"}}),
+            (std::vector<std::string>{"XFILEN~2", "XFILEN~1"}));
 }
 
 TEST(DosNames, ManyNamesWithOneStemStayFastAndDistinct) {
@@ -298,8 +312,12 @@ TEST_F(ResolveTest, NamesMadeBySomeoneElseAreSeen) {
   EXPECT_EQ(error_of([] { open_file("B.TXT", 1, -1, MODE_INPUT); }), 0);
   EXPECT_EQ(read_text_line(1), "b");
   close_files({1});
+  // A newcomer whose name sorts first does not take an alias already given out.
   fake_.add_file("/work/longname 0.txt", "0");
   open_file("LONGNA~1.TXT", 1, -1, MODE_INPUT);
+  EXPECT_EQ(read_text_line(1), "1");
+  close_files({1});
+  open_file("LONGNA~2.TXT", 1, -1, MODE_INPUT);
   EXPECT_EQ(read_text_line(1), "0");
   close_files({1});
 }
@@ -363,6 +381,20 @@ TEST_F(RealDirectoryTest, EveryFileIsReachedFromAHomeWithLongNames) {
   // A hidden file is not listed but can be opened by its alias.
   open_file("HIDDEN~1.OVL", 1, -1, MODE_INPUT);
   EXPECT_EQ(read_text_line(1), "hidden");
+  close_files({1});
+}
+
+TEST_F(RealDirectoryTest, ADirectoryKeepsItsAliasWhileTheProgramRuns) {
+  write("work here/a.ovl", "a\r\n");
+  enter("work here");
+  const std::string before = current_directory();
+  ASSERT_TRUE(before.ends_with("\\WORKHE~1")) << before;
+  // Another program makes a sibling that sorts first and would take ~1.
+  write("work else/b.ovl", "b\r\n");
+  write("work 0/b.ovl", "b\r\n");
+  EXPECT_EQ(current_directory(), before);
+  open_file(before + "\\A.OVL", 1, -1, MODE_INPUT);
+  EXPECT_EQ(read_text_line(1), "a");
   close_files({1});
 }
 
