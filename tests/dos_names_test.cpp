@@ -22,19 +22,13 @@
 #include "conventions/dos_paths.h"
 #include "conventions/files.h"
 #include "conventions/text_files.h"
+#include "tests/support/error_of.h"
 #include "tests/support/fake_file_system.h"
 
 namespace conventions {
 namespace {
 
-int error_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunTimeError& error) {
-    return error.number();
-  }
-  return 0;
-}
+using testing_support::error_of;
 
 // ---- The naming rule -------------------------------------------------------
 

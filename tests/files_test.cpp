@@ -17,19 +17,13 @@
 #include <vector>
 
 #include "conventions/text_files.h"
+#include "tests/support/error_of.h"
 #include "tests/support/fake_file_system.h"
 
 namespace conventions {
 namespace {
 
-int error_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunTimeError& error) {
-    return error.number();
-  }
-  return 0;
-}
+using testing_support::error_of;
 
 std::string record(char fill, std::size_t length) { return std::string(length, fill); }
 

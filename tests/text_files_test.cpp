@@ -13,6 +13,7 @@
 #include "conventions/file_table.h"
 #include "conventions/files.h"
 #include "conventions/number_text.h"
+#include "tests/support/error_of.h"
 #include "tests/support/fake_file_system.h"
 
 namespace conventions {
@@ -20,14 +21,7 @@ namespace {
 
 using namespace std::string_literals;
 
-int error_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunTimeError& error) {
-    return error.number();
-  }
-  return 0;
-}
+using testing_support::error_of;
 
 class TextFilesTest : public ::testing::Test {
  protected:
