@@ -1,6 +1,10 @@
 #include "conventions/console.h"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -17,54 +21,153 @@ namespace {
 ConsoleState& state() { return console_state(); }
 
 // Redirected output: every byte as itself, a line end as 13 10, and the
-// column counted by the console itself. Runs of ordinary bytes go out whole.
+// column counted by the console itself. The bytes of one item, with the
+// line ends and blanks around it, are gathered here and go to the terminal
+// in one write.
+struct Gathered {
+  std::unique_ptr<char[]> bytes;
+  std::size_t capacity = 0;
+};
+constinit Gathered gathered;
+
+char* room_for(std::size_t size) {
+  if (gathered.capacity < size) {
+    gathered.capacity = std::max(size, std::size_t{4096});
+    gathered.bytes = std::make_unique_for_overwrite<char[]>(gathered.capacity);
+  }
+  return gathered.bytes.get();
+}
+
+// What one item may become: a line end in front, every byte doubled (10 and
+// 13 go out as 13 10), then zone blanks or a line end behind.
+std::size_t largest_redirected(std::size_t item_length) { return 2 * item_length + 2 + ZONE_WIDTH; }
+
 bool moves_column_specially(std::uint8_t code) { return code >= 9 && code <= 13; }
 
-// The index of the next byte 9 to 13 from `from` on, or the size. Sixteen
-// bytes are looked at together where the processor allows, since a dump
-// of a large file spends its time here.
-std::size_t next_special(std::string_view bytes, std::size_t from) {
-  std::size_t i = from;
+// Copies the bytes from `in` up to the next byte 9 to 13, or up to `end`,
+// to `out` and returns how many there were. Sixteen bytes are looked at and
+// copied together where the processor allows, since a dump of a large file
+// spends its time here; `out` has room for 16 bytes past the run. The
+// `behind` bytes in front of `in` went out unchanged just in front of
+// `out`, so a last piece of fewer than 16 bytes may be taken together with
+// some of them.
+std::size_t copy_plain_run(const char* in, const char* end, char* out, std::size_t behind) {
+  const auto size = static_cast<std::size_t>(end - in);
+  std::size_t n = 0;
 #if defined(__SSE2__)
-  const __m128i below = _mm_set1_epi8(9 - 1);
-  const __m128i above = _mm_set1_epi8(13 + 1);
-  for (; i + 16 <= bytes.size(); i += 16) {
-    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
-    // Signed compares: bytes 128 to 255 count as negative and so are never 9 to 13.
-    __m128i special = _mm_and_si128(_mm_cmpgt_epi8(chunk, below), _mm_cmplt_epi8(chunk, above));
-    int mask = _mm_movemask_epi8(special);
-    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  // Byte + 119 (wrapping) is -128 to -124 as a signed byte exactly for 9 to 13.
+  const __m128i shift = _mm_set1_epi8(128 - 9);
+  const __m128i limit = _mm_set1_epi8(-128 + 5);
+  auto special_bytes = [&](const char* from) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    return std::pair{
+        chunk, static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(_mm_add_epi8(chunk, shift), limit)))};
+  };
+  for (; n + 16 <= size; n += 16) {
+    const auto [chunk, mask] = special_bytes(in + n);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), chunk);
+    if (mask != 0) return n + static_cast<std::size_t>(__builtin_ctz(mask));
   }
+  const std::size_t rest = size - n;
+  if (rest != 0 && behind + size >= 16) {
+    // The last 16 bytes: those in front of the rest are written again as
+    // they already stand.
+    const auto [chunk, mask] = special_bytes(end - 16);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size - 16), chunk);
+    const unsigned rest_mask = mask >> (16 - rest);
+    return rest_mask != 0 ? n + static_cast<std::size_t>(__builtin_ctz(rest_mask)) : size;
+  }
+#else
+  (void)behind;
 #endif
-  for (; i < bytes.size(); ++i) {
-    if (moves_column_specially(static_cast<std::uint8_t>(bytes[i]))) return i;
+  for (; n < size && !moves_column_specially(static_cast<std::uint8_t>(in[n])); ++n) out[n] = in[n];
+  return n;
+}
+
+// Copies `bytes` to `out` as redirected output and moves `column` along;
+// returns the end of what was written. `out` has room for
+// largest_redirected(bytes.size()) bytes.
+char* copy_redirected(std::string_view bytes, char* out, int& column) {
+  const char* in = bytes.data();
+  const char* const end = in + bytes.size();
+  const char* counted = in;    // the column is counted up to here
+  const char* unchanged = in;  // from here on bytes went out as themselves
+  for (;;) {
+    const std::size_t run = copy_plain_run(in, end, out, static_cast<std::size_t>(in - unchanged));
+    in += run;
+    out += run;
+    if (in == end) break;
+    const auto code = static_cast<std::uint8_t>(*in);
+    column += static_cast<int>(in - counted);
+    counted = ++in;
+    if (code == 10 || code == 13) {
+      *out++ = '\r';
+      *out++ = '\n';
+      column = 0;
+      unchanged = in;
+    } else if (code == 9) {
+      *out++ = '\t';
+      column = ((column + 1) / TAB_STOP + 1) * TAB_STOP;
+    } else {
+      *out++ = static_cast<char>(code);
+      column = 0;  // 11 and 12
+    }
   }
-  return i;
+  column += static_cast<int>(end - counted);
+  return out;
+}
+
+char* copy_line_end(char* out) {
+  *out++ = '\r';
+  *out++ = '\n';
+  return out;
 }
 
 void write_redirected(std::string_view bytes) {
-  ConsoleState& console = state();
-  TerminalPort& port = terminal();
-  std::size_t unsent = 0;     // first byte not yet given to the terminal
-  std::size_t uncounted = 0;  // first byte not yet counted in the column
-  for (std::size_t i = next_special(bytes, 0); i < bytes.size(); i = next_special(bytes, i + 1)) {
-    auto code = static_cast<std::uint8_t>(bytes[i]);
-    int column = console.redirected_column + static_cast<int>(i - uncounted);
-    uncounted = i + 1;
-    if (code == 10 || code == 13) {
-      if (i > unsent) port.write(bytes.substr(unsent, i - unsent));
-      port.write("\r\n");
-      unsent = i + 1;
-      column = 0;
-    } else if (code == 9) {
-      column = ((column + 1) / TAB_STOP + 1) * TAB_STOP;
-    } else {
-      column = 0;  // 11 and 12
-    }
-    console.redirected_column = column;
+  char* const start = room_for(largest_redirected(bytes.size()));
+  char* const end = copy_redirected(bytes, start, state().redirected_column);
+  if (end != start) terminal().write(std::string_view(start, static_cast<std::size_t>(end - start)));
+}
+
+// The line-fit rule for a target of `width` whose column is `column`.
+bool fits(int width, int column, std::size_t item_length) {
+  if (width == UNLIMITED_WIDTH) return true;
+  return item_length < 256 && static_cast<std::size_t>(width - column) >= item_length;
+}
+
+// One item of a print sequence to redirected standard output: the same
+// steps as for any target, with the bytes gathered into one write.
+void print_redirected(std::string_view text, Separator separator) {
+  int column = state().redirected_column;
+  char* const start = room_for(largest_redirected(text.size()));
+  char* out = start;
+  if (!fits(SCREEN_WIDTH, column, text.size()) && column != 0) {
+    out = copy_line_end(out);
+    column = 0;
   }
-  console.redirected_column += static_cast<int>(bytes.size() - uncounted);
-  if (unsent < bytes.size()) port.write(bytes.substr(unsent));
+  out = copy_redirected(text, out, column);
+  switch (separator) {
+    case SEP_NONE:
+      break;
+    case SEP_ZONE: {
+      const int blanks = ZONE_WIDTH - column % ZONE_WIDTH;
+      if (SCREEN_WIDTH - column >= blanks + ZONE_WIDTH) {
+        std::memset(out, ' ', static_cast<std::size_t>(blanks));
+        out += blanks;
+        column += blanks;
+      } else if (column != 0) {
+        out = copy_line_end(out);
+        column = 0;
+      }
+      break;
+    }
+    case SEP_LINE_END:
+      out = copy_line_end(out);
+      column = 0;
+      break;
+  }
+  state().redirected_column = column;
+  if (out != start) terminal().write(std::string_view(start, static_cast<std::size_t>(out - start)));
 }
 
 int target_column(OutputTarget target, Where where) {
@@ -172,8 +275,7 @@ void console_flush() {
 bool fits_on_line(OutputTarget target, std::size_t item_length, Where where) {
   int width = target_width(target);
   if (width == UNLIMITED_WIDTH) return true;
-  int column = target_column(target, where);
-  return item_length < 256 && static_cast<std::size_t>(width - column) >= item_length;
+  return fits(width, target_column(target, where), item_length);
 }
 
 void line_end(OutputTarget target, Where where) {
@@ -195,8 +297,10 @@ void next_zone(OutputTarget target, Where where) {
   }
 }
 
-void print_text(OutputTarget target, std::string_view text, Separator separator, Where where) {
-  if (target.is_console() && terminal().output_broken()) end_quietly();
+namespace {
+
+// One item on the screen or into a text file.
+void print_item(OutputTarget target, std::string_view text, Separator separator, Where where) {
   // Asking a file target's column also checks that it may be written.
   int column = target_column(target, where);
   if (!fits_on_line(target, text.size(), where) && column != 0) line_end(target, where);
@@ -211,6 +315,19 @@ void print_text(OutputTarget target, std::string_view text, Separator separator,
       line_end(target, where);
       break;
   }
+}
+
+}  // namespace
+
+void print_text(OutputTarget target, std::string_view text, Separator separator, Where where) {
+  if (target.is_console()) {
+    if (terminal().output_broken()) end_quietly();
+    if (console_is_redirected()) {
+      print_redirected(text, separator);
+      return;
+    }
+  }
+  print_item(target, text, separator, where);
 }
 
 void clear_screen() {

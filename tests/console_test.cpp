@@ -222,6 +222,72 @@ TEST_F(ConsoleTest, RedirectedOutputIsRawBytesWithCrLf) {
                              std::string(72, 'r'));
 }
 
+// The redirected rules one byte at a time, as a reference for the console,
+// which copies runs of ordinary bytes sixteen at a time.
+struct RedirectedReference {
+  std::string output;
+  int column = 0;
+
+  void line_end() {
+    output += "\r\n";
+    column = 0;
+  }
+  void print(std::string_view text, Separator separator) {
+    if (!(text.size() < 256 && static_cast<std::size_t>(80 - column) >= text.size()) && column != 0)
+      line_end();
+    for (const char c : text) {
+      if (c == '\n' || c == '\r') {
+        line_end();
+        continue;
+      }
+      output += c;
+      if (c == '\t') {
+        column = ((column + 1) / 8 + 1) * 8;
+      } else if (c == '\v' || c == '\f') {
+        column = 0;
+      } else {
+        ++column;
+      }
+    }
+    if (separator == SEP_LINE_END) line_end();
+    if (separator == SEP_ZONE) {
+      const int blanks = 14 - column % 14;
+      if (80 - column >= blanks + 14) {
+        output.append(static_cast<std::size_t>(blanks), ' ');
+        column += blanks;
+      } else if (column != 0) {
+        line_end();
+      }
+    }
+  }
+};
+
+TEST_F(ConsoleTest, RedirectedOutputOfManyTextsFollowsTheRulesByteForByte) {
+  start(1, 1, /*redirected=*/true);
+  RedirectedReference reference;
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  // Texts of every length around the 16-byte pieces, with control codes
+  // rare, common and everywhere, and bytes above 127 among them.
+  for (int round = 0; round < 3000; ++round) {
+    const std::size_t length = next() % 100;
+    const unsigned density = 1 + round % 3 * 8;
+    std::string text(length, ' ');
+    for (char& c : text) {
+      c = next() % 32 < density ? static_cast<char>(9 + next() % 5) : static_cast<char>(next() % 256);
+    }
+    const auto separator = static_cast<Separator>(next() % 3);
+    print_text(CONSOLE, text, separator);
+    reference.print(text, separator);
+    ASSERT_EQ(console_column(), reference.column) << "round " << round;
+  }
+  console_flush();
+  EXPECT_EQ(fake.output, reference.output);
+}
+
 TEST_F(ConsoleTest, TerminalShowsTheModelInItsColours) {
   // The bytes sent to the terminal, replayed into a real terminal emulator.
   start(3, 1);
