@@ -326,6 +326,13 @@ int replaced_path(const HostLocation& location, const HostStatus& opened, std::s
 }
 
 void read_binary(OpenFile& file, std::string& text, Where where) {
+  // Most reads lie wholly in what was read ahead: one copy.
+  const std::int64_t ahead = file.position - file.read_ahead_start;
+  if (ahead >= 0 && static_cast<std::uint64_t>(ahead) + text.size() <= file.read_ahead_fill) {
+    std::memcpy(text.data(), file.read_ahead.data() + ahead, text.size());
+    file.position += static_cast<std::int64_t>(text.size());
+    return;
+  }
   std::size_t taken = 0;
   while (taken < text.size()) {
     const std::int64_t offset = file.position - file.read_ahead_start;
@@ -348,7 +355,7 @@ void read_binary(OpenFile& file, std::string& text, Where where) {
     file.read_ahead_fill = static_cast<std::size_t>(count);
     if (count == 0) break;
   }
-  std::memset(text.data() + taken, 0, text.size() - taken);
+  if (taken < text.size()) std::memset(text.data() + taken, 0, text.size() - taken);
 }
 
 // Closes the files taken from the table, all of them before the first error

@@ -15,6 +15,9 @@
 namespace conventions {
 namespace {
 
+// The buffered output goes to standard output once it holds this much.
+constexpr std::size_t FLUSH_SIZE = std::size_t{1} << 16;
+
 // What the signal handlers need, kept where they can reach it.
 volatile sig_atomic_t break_seen = 0;
 bool termios_saved = false;
@@ -59,11 +62,15 @@ bool wait_readable(int fd, int timeout_ms) {
 }  // namespace
 
 PosixTerminal::PosixTerminal()
-    : output_is_terminal_(isatty(STDOUT_FILENO) == 1), input_is_terminal_(isatty(STDIN_FILENO) == 1) {}
+    : output_is_terminal_(isatty(STDOUT_FILENO) == 1), input_is_terminal_(isatty(STDIN_FILENO) == 1) {
+  // Room for a full buffer and one more write of usual size, so that the
+  // many small writes of a dump never make it grow.
+  buffer_.reserve(FLUSH_SIZE + 4096);
+}
 
 void PosixTerminal::write(std::string_view bytes) {
-  buffer_ += bytes;
-  if (buffer_.size() >= 1 << 16) flush();
+  buffer_.append(bytes);
+  if (buffer_.size() >= FLUSH_SIZE) flush();
 }
 
 void PosixTerminal::flush() {
