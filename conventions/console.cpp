@@ -13,6 +13,7 @@
 #include "conventions/console_state.h"
 #include "conventions/program.h"
 #include "conventions/terminal_port.h"
+#include "conventions/text_file_printing.h"
 #include "conventions/text_files.h"
 
 namespace conventions {
@@ -299,7 +300,7 @@ void next_zone(OutputTarget target, Where where) {
 
 namespace {
 
-// One item on the screen or into a text file.
+// One item on the screen.
 void print_item(OutputTarget target, std::string_view text, Separator separator, Where where) {
   // Asking a file target's column also checks that it may be written.
   int column = target_column(target, where);
@@ -320,12 +321,14 @@ void print_item(OutputTarget target, std::string_view text, Separator separator,
 }  // namespace
 
 void print_text(OutputTarget target, std::string_view text, Separator separator, Where where) {
-  if (target.is_console()) {
-    if (terminal().output_broken()) end_quietly();
-    if (console_is_redirected()) {
-      print_redirected(text, separator);
-      return;
-    }
+  if (!target.is_console()) {
+    print_to_text_file(target.file_number, text, separator, where);
+    return;
+  }
+  if (terminal().output_broken()) end_quietly();
+  if (console_is_redirected()) {
+    print_redirected(text, separator);
+    return;
   }
   print_item(target, text, separator, where);
 }
