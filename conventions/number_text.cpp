@@ -3,6 +3,8 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 namespace conventions {
 namespace {
@@ -76,10 +78,14 @@ Scaled scale(std::uint32_t m, int e, int q) {
   return {whole, 2 * remainder >= five};
 }
 
+// The longest number text: a sign, seven digits, a point and an exponent
+// form, or a sign, a point, seven zeros and seven digits.
+constexpr std::size_t LONGEST_NUMBER_TEXT = 16;
+
 // Writes the sign position and the fixed or exponent form of d1..dn x 10^p,
-// where `digits` holds d1..dn as a whole number without trailing zeros.
-std::string layout(bool negative, std::uint32_t digits, int n, int p) {
-  char text[24];
+// where `digits` holds d1..dn as a whole number without trailing zeros;
+// returns the length.
+std::size_t layout(bool negative, std::uint32_t digits, int n, int p, char* text) {
   int length = 0;
   text[length++] = negative ? '-' : ' ';
   char d[SINGLE_DIGITS];
@@ -115,33 +121,47 @@ std::string layout(bool negative, std::uint32_t digits, int n, int p) {
     text[length++] = static_cast<char>('0' + exponent / 10);
     text[length++] = static_cast<char>('0' + exponent % 10);
   }
-  return std::string(text, static_cast<std::size_t>(length));
+  return static_cast<std::size_t>(length);
 }
 
-}  // namespace
-
-std::string number_text(std::int32_t value) {
-  char text[12];
-  int length = sizeof text;
+// The number text of a whole number into `text`; returns the length.
+std::size_t whole_text(std::int32_t value, char* text) {
+  char digits[12];
+  std::size_t length = sizeof digits;
   std::uint32_t magnitude =
       value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
   do {
-    text[--length] = static_cast<char>('0' + magnitude % 10);
+    digits[--length] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  text[--length] = value < 0 ? '-' : ' ';
-  return std::string(text + length, sizeof text - static_cast<std::size_t>(length));
+  digits[--length] = value < 0 ? '-' : ' ';
+  std::memcpy(text, digits + length, sizeof digits - length);
+  return sizeof digits - length;
 }
 
-std::string number_text(float value) {
+std::size_t copy_text(std::string_view from, char* text) {
+  std::memcpy(text, from.data(), from.size());
+  return from.size();
+}
+
+// The number text of a single into `text`; returns the length.
+std::size_t single_text(float value, char* text) {
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const bool negative = (bits >> 31) != 0;
   const auto exponent_field = static_cast<int>((bits >> 23) & 0xFF);
   const std::uint32_t fraction = bits & 0x7FFFFF;
   // Not-a-number and infinity never come out of the number-reading rule;
   // they still get a readable text.
-  if (exponent_field == 0xFF) return fraction != 0 ? " NAN" : (negative ? "-INF" : " INF");
-  if (exponent_field == 0 && fraction == 0) return " 0";
+  if (exponent_field == 0xFF) return copy_text(fraction != 0 ? " NAN" : (negative ? "-INF" : " INF"), text);
+  if (exponent_field == 0 && fraction == 0) return copy_text(" 0", text);
+
+  // A whole number below 10^7 is exact in seven digits: its digits as
+  // they are, the form both rounding steps below would give.
+  const float magnitude = negative ? -value : value;
+  if (magnitude < 1e7f) {
+    const auto whole = static_cast<std::int32_t>(magnitude);
+    if (static_cast<float>(whole) == magnitude) return whole_text(negative ? -whole : whole, text);
+  }
 
   // |value| = m * 2^e exactly.
   const std::uint32_t m = exponent_field == 0 ? fraction : fraction | 0x800000;
@@ -181,19 +201,44 @@ std::string number_text(float value) {
     seven /= 10;
     --n;
   }
-  return layout(negative, seven, n, p);
+  return layout(negative, seven, n, p, text);
 }
 
+}  // namespace
+
+std::string number_text(std::int32_t value) {
+  char text[LONGEST_NUMBER_TEXT];
+  return std::string(text, whole_text(value, text));
+}
+
+std::string number_text(float value) {
+  char text[LONGEST_NUMBER_TEXT];
+  return std::string(text, single_text(value, text));
+}
+
+namespace {
+
+// The item of a printed number: its number text and one blank.
+void print_item(OutputTarget target, char* text, std::size_t length, Separator separator, Where where) {
+  text[length++] = ' ';
+  print_text(target, std::string_view(text, length), separator, where);
+}
+
+}  // namespace
+
 void print_integer(OutputTarget target, std::int16_t value, Separator separator, Where where) {
-  print_text(target, number_text(std::int32_t{value}) + " ", separator, where);
+  char text[LONGEST_NUMBER_TEXT + 1];
+  print_item(target, text, whole_text(value, text), separator, where);
 }
 
 void print_long(OutputTarget target, std::int32_t value, Separator separator, Where where) {
-  print_text(target, number_text(value) + " ", separator, where);
+  char text[LONGEST_NUMBER_TEXT + 1];
+  print_item(target, text, whole_text(value, text), separator, where);
 }
 
 void print_single(OutputTarget target, float value, Separator separator, Where where) {
-  print_text(target, number_text(value) + " ", separator, where);
+  char text[LONGEST_NUMBER_TEXT + 1];
+  print_item(target, text, single_text(value, text), separator, where);
 }
 
 }  // namespace conventions

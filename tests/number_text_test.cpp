@@ -253,6 +253,22 @@ TEST(NumberTextTest, RandomSinglesMatchTheExactExpansion) {
   }
 }
 
+// Whole values, which take a shorter way, and the values right beside
+// them, which do not; up to 2^24 and past 10^7, where the exponent form starts.
+TEST(NumberTextTest, WholeSinglesAndTheirNeighboursMatchTheExactExpansion) {
+  for (std::int32_t whole = 0; whole <= (1 << 24) + 64; whole += whole < 3000 ? 1 : 997) {
+    for (const float sign : {1.0f, -1.0f}) {
+      const float value = sign * static_cast<float>(whole);
+      for (const float near : {value, std::nextafter(value, 0.0f), std::nextafter(value, 2.0f * value)}) {
+        ASSERT_EQ(number_text(near), reference_text(near)) << std::bit_cast<std::uint32_t>(near);
+      }
+    }
+  }
+  for (const float edge : {9999999.0f, 10000000.0f, 10000001.0f, 16777216.0f}) {
+    ASSERT_EQ(number_text(edge), reference_text(edge)) << edge;
+  }
+}
+
 // Values near the edges of the fixed form, where the layout changes.
 TEST(NumberTextTest, SinglesAroundEveryPowerOfTenMatchTheExactExpansion) {
   for (int power = -45; power <= 38; ++power) {
