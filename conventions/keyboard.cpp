@@ -265,8 +265,13 @@ void input_prompted(std::string_view prompt, bool suppress_question,
 std::string read_line(Where where) { return LineReader(where).read(); }
 
 void wait_key() {
+  // Without a keyboard and a screen the wait returns at once: it is no wait
+  // that output must reach the screen before, so redirected output stays
+  // buffered in large pieces.
+  TerminalPort& port = terminal();
+  if (!port.input_is_terminal() || !port.output_is_terminal()) return;
   console_flush();
-  terminal().wait_new_key();
+  port.wait_new_key();
 }
 
 }  // namespace conventions

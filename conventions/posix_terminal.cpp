@@ -145,9 +145,9 @@ int PosixTerminal::pending_input_bytes() const {
 }
 
 void PosixTerminal::wait_new_key() {
-  flush();
   // No keyboard, or no screen to show what is waited for: go straight on.
   if (!input_is_terminal_ || !output_is_terminal_) return;
+  flush();
   int before = pending_input_bytes();
   if (before < 0) return;
   for (;;) {

@@ -149,8 +149,7 @@ TEST_F(KeyboardPty, CtrlBreakWhileWaitingForAKeyEndsWithBreak) {
   ASSERT_TRUE(screen_.wait_for("Hit any key to return to system")) << screen_.screen_text();
   EXPECT_EQ(screen_.row(SONG_ROW), "  Song? Ab*Break*");
   EXPECT_EQ(screen_.row(SONG_ROW + 1), "Hit any key to return to system");
-  screen_.type("x");
-  EXPECT_EQ(screen_.wait_exit(), 0);
+  EXPECT_EQ(screen_.type_until_exit("x"), 0);
   EXPECT_TRUE(screen_.echo_and_canonical_on());
   EXPECT_EQ(directory_.read("CD.DAT").size(), 230u);
 }

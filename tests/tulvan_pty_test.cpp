@@ -106,8 +106,7 @@ TEST_F(TulvanPty, CtrlCEndsWithBreakAndKeepsTheRecordsWritten) {
   ASSERT_TRUE(screen_.wait_for("Hit any key to return to system"));
   EXPECT_EQ(screen_.row(9), "  Song? Abc*Break*");
   EXPECT_EQ(screen_.row(10), "Hit any key to return to system");
-  screen_.type("x");
-  ASSERT_EQ(screen_.wait_exit(), 0);
+  ASSERT_EQ(screen_.type_until_exit("x"), 0);
   EXPECT_EQ(directory_.read("CD.DAT").size(), 230u);
   EXPECT_TRUE(screen_.echo_and_canonical_on());
 }
@@ -117,8 +116,7 @@ TEST_F(TulvanPty, AnEmptyFileNameReportsAndPauses) {
   ASSERT_TRUE(screen_.wait_for("Hit any key to return to system"));
   EXPECT_NE(screen_.screen_text().find("Bad file name or number in module TULVAN   at address "),
             std::string::npos);
-  screen_.type("x");
-  EXPECT_EQ(screen_.wait_exit(), 255);
+  EXPECT_EQ(screen_.type_until_exit("x"), 255);
 }
 
 }  // namespace

@@ -182,6 +182,16 @@ int PtyScreen::wait_exit(int timeout_ms) {
   return exit_code_;
 }
 
+int PtyScreen::type_until_exit(std::string_view key, int timeout_ms) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (milliseconds_left(deadline) > 0) {
+    type(key);
+    int code = wait_exit(100);
+    if (code >= 0) return code;
+  }
+  return -1;
+}
+
 std::string PtyScreen::row(int row) const {
   std::string text;
   for (int column = 1; column <= columns_; ++column) {

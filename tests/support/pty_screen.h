@@ -45,6 +45,10 @@ class PtyScreen {
   void settle(int quiet_ms = 150);
   // Waits for the program's end; its exit code, or 128 + signal.
   int wait_exit(int timeout_ms = 5000);
+  // Types `key` again and again until the program ends, as a person does
+  // at "Hit any key": a key typed during the end pause's delay is thrown
+  // away by design. The exit code, or -1 on time-out.
+  int type_until_exit(std::string_view key, int timeout_ms = 5000);
 
   // Rows and columns count from 1. Row text has its trailing blanks removed.
   std::string row(int row) const;
