@@ -48,7 +48,8 @@ void BM_console_page(benchmark::State& state) {
   finish_console();
   set_terminal(nullptr);
   double minimum = 24.0 * (80 + 2);
-  state.counters["bytes_per_page_over_minimum"] = static_cast<double>(counting.sent) / static_cast<double>(pages) / minimum;
+  state.counters["bytes_per_page_over_minimum"] =
+      static_cast<double>(counting.sent) / static_cast<double>(pages) / minimum;
 }
 BENCHMARK(BM_console_page);
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -104,27 +106,14 @@ void BM_ConvertWithMorvelt(benchmark::State& state) {
 BENCHMARK(BM_CopyWithCp)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ConvertWithMorvelt)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// Keeps the real time of each run, for the ratio printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  RatioReporter reporter(RatioReporter::Clock::REAL);
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto cp = reporter.times.find("BM_CopyWithCp");
-  const auto morvelt = reporter.times.find("BM_ConvertWithMorvelt");
-  if (cp != reporter.times.end() && morvelt != reporter.times.end() && cp->second > 0) {
-    const double ratio = morvelt->second / cp->second;
-    std::printf("morvelt / cp, %d files of 1015 lines: %.2f (goal at most %.1f)\n", FILE_COUNT, ratio,
+  if (const auto ratio = reporter.ratio("BM_ConvertWithMorvelt", "BM_CopyWithCp")) {
+    std::printf("morvelt / cp, %d files of 1015 lines: %.2f (goal at most %.1f)\n", FILE_COUNT, *ratio,
                 GOAL_RATIO);
   }
   benchmark::Shutdown();

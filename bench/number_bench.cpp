@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "conventions/number_reading.h"
 #include "conventions/number_text.h"
 
@@ -145,22 +146,12 @@ BENCHMARK(strtod_written);
 BENCHMARK(parse_number_long);
 BENCHMARK(strtod_long);
 
-// Keeps the time per iteration of every run, for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  RatioReporter reporter(RatioReporter::Clock::CPU);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   const std::pair<const char*, const char*> pairs[] = {
@@ -171,10 +162,9 @@ int main(int argc, char** argv) {
   };
   std::printf("\nratio ours/peer (below 1: ours is faster)\n");
   for (const auto& [ours, peer] : pairs) {
-    const auto a = reporter.times.find(ours);
-    const auto b = reporter.times.find(peer);
-    if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) continue;
-    std::printf("  %-22s / %-18s %.3f\n", ours, peer, a->second / b->second);
+    const auto ratio = reporter.ratio(ours, peer);
+    if (!ratio) continue;
+    std::printf("  %-22s / %-18s %.3f\n", ours, peer, *ratio);
   }
   return 0;
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "conventions/files.h"
 #include "conventions/number_text.h"
 #include "conventions/text_files.h"
@@ -80,31 +81,19 @@ void streams_write_and_read(benchmark::State& state) {
 BENCHMARK(library_write_and_read)->UseRealTime();
 BENCHMARK(streams_write_and_read)->UseRealTime();
 
-// Keeps the time per iteration of every run, for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  RatioReporter reporter(RatioReporter::Clock::REAL);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   std::filesystem::remove_all(directory());
-  const auto ours = reporter.times.find("library_write_and_read/real_time");
-  const auto peer = reporter.times.find("streams_write_and_read/real_time");
-  if (ours != reporter.times.end() && peer != reporter.times.end() && peer->second > 0) {
+  if (const auto ratio = reporter.ratio("library_write_and_read", "streams_write_and_read")) {
     std::printf(
         "\nratio ours/peer (below 1: ours is faster)\n  1019-line file, library / std streams  %.3f\n",
-        ours->second / peer->second);
+        *ratio);
   }
   return 0;
 }

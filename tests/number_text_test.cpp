@@ -15,6 +15,7 @@
 
 #include "conventions/console_state.h"
 #include "conventions/terminal_port.h"
+#include "tests/support/fake_terminal.h"
 
 namespace conventions {
 namespace {
@@ -296,37 +297,24 @@ TEST(NumberTextTest, HalfwayAtTheEighthDigitRoundsUp) {
 
 // ---- Printed numbers -------------------------------------------------------
 
-// Redirected standard output that keeps what the console writes.
-class CapturedOutput : public TerminalPort {
- public:
-  bool output_is_terminal() override { return false; }
-  bool input_is_terminal() override { return false; }
-  void write(std::string_view bytes) override { written.append(bytes); }
-  void flush() override {}
-  std::optional<TerminalSize> size() override { return std::nullopt; }
-  std::optional<std::pair<int, int>> query_cursor() override { return std::nullopt; }
-  int read_byte(int) override { return INPUT_END; }
-  void wait_new_key() override {}
-  void discard_typeahead() override {}
-  bool take_break() override { return false; }
-  bool break_pending() override { return false; }
-  void start() override {}
-  void restore() override {}
-
-  std::string written;
-};
-
 class PrintedNumberTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    output_.output_terminal = false;
+    output_.input_terminal = false;
     set_terminal(&output_);
     start_console();
+  }
+  // What the console wrote to redirected standard output.
+  std::string written() {
+    console_flush();
+    return output_.output;
   }
   void TearDown() override {
     finish_console();
     set_terminal(nullptr);
   }
-  CapturedOutput output_;
+  testing_support::FakeTerminal output_;
 };
 
 TEST_F(PrintedNumberTest, EachKindCarriesOneBlankBehindItsText) {
@@ -334,19 +322,19 @@ TEST_F(PrintedNumberTest, EachKindCarriesOneBlankBehindItsText) {
   print_long(CONSOLE, -2147483647 - 1, SEP_LINE_END);
   print_single(CONSOLE, 2.5f, SEP_NONE);
   print_single(CONSOLE, -5.0f, SEP_LINE_END);
-  EXPECT_EQ(output_.written, " 80 \r\n-2147483648 \r\n 2.5 -5 \r\n");
+  EXPECT_EQ(written(), " 80 \r\n-2147483648 \r\n 2.5 -5 \r\n");
 }
 
 TEST_F(PrintedNumberTest, ANumberAfterAZoneStartsAtColumnFourteen) {
   print_text(CONSOLE, "ab", SEP_ZONE);
   print_integer(CONSOLE, 1, SEP_LINE_END);
-  EXPECT_EQ(output_.written, "ab" + std::string(12, ' ') + " 1 \r\n");
+  EXPECT_EQ(written(), "ab" + std::string(12, ' ') + " 1 \r\n");
 }
 
 TEST_F(PrintedNumberTest, ANumberThatDoesNotFitTheLineGoesToTheNext) {
   print_text(CONSOLE, std::string(77, 'x'), SEP_NONE);
   print_integer(CONSOLE, 80, SEP_NONE);  // four characters in three columns
-  EXPECT_EQ(output_.written, std::string(77, 'x') + "\r\n 80 ");
+  EXPECT_EQ(written(), std::string(77, 'x') + "\r\n 80 ");
 }
 
 }  // namespace
