@@ -8,6 +8,7 @@
 #include "conventions/console_state.h"
 #include "conventions/number_text.h"
 #include "conventions/screen_model.h"
+#include "tests/support/console_on_fake_terminal.h"
 #include "tests/support/fake_terminal.h"
 #include "tests/support/pty_screen.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 using namespace conventions;
 using testing_support::FakeTerminal;
+using testing_support::row_text;
 
 class NoListener : public ScreenListener {
  public:
@@ -26,30 +28,10 @@ class NoListener : public ScreenListener {
   void beeped() override { ++beeps; }
 };
 
-std::string row_text(const ScreenModel& screen, int row) {
-  std::string text;
-  for (int column = 1; column <= 80; ++column) text += static_cast<char>(screen.cell(row, column).code);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 // A console on a fake 80 by 25 terminal with the cursor at (row, column).
-class ConsoleTest : public ::testing::Test {
+class ConsoleTest : public testing_support::ConsoleOnFakeTerminal {
  protected:
-  void start(int row = 1, int column = 1, bool redirected = false) {
-    fake.output_terminal = !redirected;
-    fake.cursor_at = {row, column};
-    set_terminal(&fake);
-    start_console();
-  }
-  void TearDown() override {
-    finish_console();
-    set_terminal(nullptr);
-  }
-  const ScreenModel& screen() { return *console_state().screen; }
   CursorPosition cursor() { return console_cursor(); }
-
-  FakeTerminal fake;
 };
 
 TEST_F(ConsoleTest, ZoneRuleOnTheScreen) {
@@ -85,12 +67,12 @@ TEST_F(ConsoleTest, LineFitRuleMovesAnItemThatDoesNotFit) {
 
   start(1, 76);
   print_text(CONSOLE, "123456", SEP_NONE);
-  EXPECT_EQ(row_text(screen(), 2), "123456");
+  EXPECT_EQ(row(2), "123456");
   finish_console();
 
   start(1, 78);  // column 77: a printed 80 (" 80 ", 4 characters) goes to the next line
   print_integer(CONSOLE, 80, SEP_LINE_END);
-  EXPECT_EQ(row_text(screen(), 2), " 80");
+  EXPECT_EQ(row(2), " 80");
   EXPECT_EQ(cursor().row, 3);
 }
 
@@ -100,20 +82,20 @@ TEST_F(ConsoleTest, LongTextsWrapAndFill) {
   EXPECT_EQ(cursor().row, 2);
   EXPECT_EQ(cursor().column, 1);
   print_text(CONSOLE, std::string(80, 'b') + "c", SEP_LINE_END);
-  EXPECT_EQ(row_text(screen(), 3), "c");
+  EXPECT_EQ(row(3), "c");
   EXPECT_EQ(cursor().row, 4);
   finish_console();
 
   start(1, 1);
   print_text(CONSOLE, std::string(300, 'x'), SEP_NONE);
-  EXPECT_EQ(row_text(screen(), 3), std::string(80, 'x'));
-  EXPECT_EQ(row_text(screen(), 4), std::string(60, 'x'));
+  EXPECT_EQ(row(3), std::string(80, 'x'));
+  EXPECT_EQ(row(4), std::string(60, 'x'));
   finish_console();
 
   start(1, 6);  // the same text at column 5 is moved to a new line first
   print_text(CONSOLE, std::string(300, 'x'), SEP_NONE);
-  EXPECT_EQ(row_text(screen(), 1), "");
-  EXPECT_EQ(row_text(screen(), 5), std::string(60, 'x'));
+  EXPECT_EQ(row(1), "");
+  EXPECT_EQ(row(5), std::string(60, 'x'));
 }
 
 TEST(ScreenModelTest, ControlCodes) {
@@ -208,7 +190,8 @@ TEST_F(ConsoleTest, ColoursAndTheirErrors) {
 }
 
 TEST_F(ConsoleTest, RedirectedOutputIsRawBytesWithCrLf) {
-  start(1, 1, /*redirected=*/true);
+  fake.output_terminal = false;  // redirected
+  start(1, 1);
   set_colour(15, 0);
   clear_screen();
   print_text(CONSOLE, std::string(100, 'a'), SEP_LINE_END);  // no wrapping
@@ -263,7 +246,8 @@ struct RedirectedReference {
 };
 
 TEST_F(ConsoleTest, RedirectedOutputOfManyTextsFollowsTheRulesByteForByte) {
-  start(1, 1, /*redirected=*/true);
+  fake.output_terminal = false;  // redirected
+  start(1, 1);
   RedirectedReference reference;
   std::uint32_t seed = 12345;
   auto next = [&seed] {

@@ -13,6 +13,7 @@
 #include "conventions/console_state.h"
 #include "conventions/program.h"
 #include "conventions/screen_model.h"
+#include "tests/support/console_on_fake_terminal.h"
 #include "tests/support/fake_terminal.h"
 
 namespace {
@@ -21,25 +22,8 @@ using namespace conventions;
 using testing_support::FakeTerminal;
 
 // A console on a fake 80 by 25 terminal, keys typed ahead into the fake.
-class KeyboardTest : public ::testing::Test {
+class KeyboardTest : public testing_support::ConsoleOnFakeTerminal {
  protected:
-  void start(int row = 1, int column = 1) {
-    fake.cursor_at = {row, column};
-    set_terminal(&fake);
-    start_console();
-  }
-  void TearDown() override {
-    finish_console();
-    set_terminal(nullptr);
-  }
-
-  std::string row(int r) const {
-    std::string text;
-    for (int column = 1; column <= 80; ++column) text += static_cast<char>(screen().cell(r, column).code);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-  }
-  const ScreenModel& screen() const { return *console_state().screen; }
   int bells() {
     console_flush();
     return static_cast<int>(std::count(fake.output.begin(), fake.output.end(), '\a'));
@@ -50,8 +34,6 @@ class KeyboardTest : public ::testing::Test {
     fake.type(keys);
     return read_line();
   }
-
-  FakeTerminal fake;
 };
 
 // A follow-up answer that every case accepts: a case that asks again takes it.

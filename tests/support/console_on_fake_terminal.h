@@ -1,0 +1,44 @@
+// A test fixture: the process's console on a fake 80 by 25 terminal.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "conventions/console_state.h"
+#include "conventions/screen_model.h"
+#include "conventions/terminal_port.h"
+#include "tests/support/fake_terminal.h"
+
+namespace testing_support {
+
+// The codes of one row of the screen model, trailing blanks removed.
+inline std::string row_text(const conventions::ScreenModel& screen, int row) {
+  std::string text;
+  for (int column = 1; column <= conventions::ScreenModel::COLUMNS; ++column) {
+    text += static_cast<char>(screen.cell(row, column).code);
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+class ConsoleOnFakeTerminal : public ::testing::Test {
+ protected:
+  // Starts the console with the terminal's cursor at (row, column); set
+  // fake.output_terminal to false before it for redirected output.
+  void start(int row = 1, int column = 1) {
+    fake.cursor_at = {row, column};
+    conventions::set_terminal(&fake);
+    conventions::start_console();
+  }
+  void TearDown() override {
+    conventions::finish_console();
+    conventions::set_terminal(nullptr);
+  }
+  const conventions::ScreenModel& screen() const { return *conventions::console_state().screen; }
+  std::string row(int r) const { return row_text(screen(), r); }
+
+  FakeTerminal fake;
+};
+
+}  // namespace testing_support
