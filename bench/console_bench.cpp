@@ -7,8 +7,9 @@
 #include <string>
 
 #include "conventions/console.h"
-#include "conventions/console_state.h"
-#include "conventions/terminal_port.h"
+#include "posix/posix_file_system.h"
+#include "printing/console_state.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ class CountingTerminal : public TerminalPort {
   void discard_typeahead() override {}
   bool take_break() override { return false; }
   bool break_pending() override { return false; }
-  void start() override {}
+  void start(std::string_view) override {}
   void restore() override {}
 };
 
@@ -37,7 +38,8 @@ const std::string LINE(80, 'x');
 
 void BM_console_page(benchmark::State& state) {
   CountingTerminal counting;
-  set_terminal(&counting);
+  PosixFileSystem files;
+  Runtime runtime(counting, files);
   start_console();
   std::size_t pages = 0;
   for (auto _ : state) {
@@ -46,7 +48,6 @@ void BM_console_page(benchmark::State& state) {
     ++pages;
   }
   finish_console();
-  set_terminal(nullptr);
   double minimum = 24.0 * (80 + 2);
   state.counters["bytes_per_page_over_minimum"] =
       static_cast<double>(counting.sent) / static_cast<double>(pages) / minimum;

@@ -18,6 +18,7 @@
 #include "conventions/files.h"
 #include "conventions/number_text.h"
 #include "conventions/text_files.h"
+#include "testing/test_runtime.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ BENCHMARK(streams_write_and_read)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
+  testing_support::TestRuntime runtime;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter(RatioReporter::Clock::REAL);

@@ -11,8 +11,9 @@
 #include <fstream>
 #include <string>
 
-#include "conventions/dos_paths.h"
 #include "conventions/files.h"
+#include "dos_files/dos_paths.h"
+#include "testing/test_runtime.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ void check_resolved(const conventions::ResolvedName& resolved, std::string_view 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static testing_support::TestRuntime runtime;
   make_directory_once();
   const std::string_view name(reinterpret_cast<const char*>(data), size);
   try {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "conventions/key_decoder.h"
 #include "conventions/keyboard.h"
-#include "conventions/line_editor.h"
+#include "input/key_decoder.h"
+#include "input/line_editor.h"
 
 namespace {
 

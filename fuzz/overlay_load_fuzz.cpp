@@ -13,12 +13,14 @@
 #include <sstream>
 #include <string>
 
-#include "conventions/file_system_port.h"
 #include "conventions/files.h"
 #include "conventions/program.h"
 #include "conventions/run_time_error.h"
+#include "overlay_converter/load_save_overlay.h"
 #include "overlay_converter/new_layout_check.h"
-#include "overlay_converter/overlay_data_set.h"
+#include "ports/file_system_port.h"
+#include "posix/posix_file_system.h"
+#include "testing/test_runtime.h"
 
 namespace {
 
@@ -101,14 +103,15 @@ void set_up() {
     std::error_code ignored;
     fs::remove_all(directory, ignored);
   });
-  static ConfinedFileSystem confined(conventions::file_system(), directory);
-  conventions::set_file_system(&confined);
+  static conventions::PosixFileSystem host;
+  static ConfinedFileSystem confined(host, directory);
+  static testing_support::TestRuntime runtime(confined);
 }
 
 // Runs one load or save; false when it ended in a run-time error.
-bool completes(std::string name, float mode) {
+bool completes(morvelt::OverlayDataSet& data_set, std::string name, float mode) {
   try {
-    morvelt::load_save_overlay(name, mode);
+    morvelt::load_save_overlay(data_set, name, mode);
     return true;
   } catch (const conventions::RunTimeError&) {
   } catch (const conventions::ProgramExit&) {
@@ -119,8 +122,7 @@ bool completes(std::string name, float mode) {
 
 // A text that ends in a line feed runs into the next line when it is read
 // back (the save writes texts unescaped); any other data set reads back whole.
-bool texts_read_back_whole() {
-  const morvelt::OverlayDataSet& data = morvelt::overlay_data_set();
+bool texts_read_back_whole(const morvelt::OverlayDataSet& data) {
   auto whole = [](const std::string& text) { return text.empty() || text.back() != '\n'; };
   for (const morvelt::OverlayEntry& entry : data.entries) {
     if (!whole(entry.text)) return false;
@@ -148,18 +150,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(directory + "/FUZZ.OVL", std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  morvelt::overlay_data_set() = morvelt::OverlayDataSet{};
+  morvelt::OverlayDataSet data_set;
   // Inside its directory only while it runs, so that record files named
   // without a path go there; the fuzzer's own files stay where it put them.
   if (chdir(directory.c_str()) != 0) std::abort();
   bool broken = false;
-  if (completes("FUZZ", morvelt::OVERLAY_LOAD) && texts_read_back_whole() &&
-      completes("FUZZ", morvelt::OVERLAY_SAVE)) {
+  if (completes(data_set, "FUZZ", morvelt::OVERLAY_LOAD) && texts_read_back_whole(data_set) &&
+      completes(data_set, "FUZZ", morvelt::OVERLAY_SAVE)) {
     // What a save writes is the new layout, and a second load leaves it be.
     const std::string saved = read_back();
     broken = !morvelt::reads_as_new_layout(saved) ||
-             (completes("FUZZ", morvelt::OVERLAY_LOAD) && completes("FUZZ", morvelt::OVERLAY_SAVE) &&
-              read_back() != saved);
+             (completes(data_set, "FUZZ", morvelt::OVERLAY_LOAD) &&
+              completes(data_set, "FUZZ", morvelt::OVERLAY_SAVE) && read_back() != saved);
   }
   conventions::close_all_files_after_error();
   if (chdir(fuzzer_directory.c_str()) != 0 || broken) std::abort();

@@ -11,6 +11,7 @@
 
 #include "conventions/files.h"
 #include "conventions/text_files.h"
+#include "testing/test_runtime.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ std::string make_directory_once() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static testing_support::TestRuntime runtime;
   if (size == 0) return 0;
   const std::string directory = make_directory_once();
   // The first byte chooses the readers, one bit per call, in turn.

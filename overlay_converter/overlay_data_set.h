@@ -1,5 +1,5 @@
-// The overlay data set held in memory, and its load from the old file
-// layout and save in the new one.
+// The overlay data set held in memory: 51 entries, 11 groups, two tables
+// and a trailer.
 #pragma once
 
 #include <array>
@@ -52,16 +52,10 @@ struct OverlayDataSet {
   std::string trailer_text;
   // Rounded to a whole number, it names one entry.
   float selected_entry = 0;
+
+  // The file of the last load when it already held the new layout: its
+  // save leaves it as it is.
+  std::string file_left_alone;
 };
-
-// The one data set of the run.
-OverlayDataSet& overlay_data_set();
-
-// Mode OVERLAY_LOAD reads the data set from the file `name` in the old
-// layout; mode OVERLAY_SAVE writes it back in the new layout. `name` is
-// upper-cased in place. A file that already holds the new layout is left
-// as it is: its load opens no record file and its save writes nothing.
-// Every failure is a run-time error.
-void load_save_overlay(std::string& name, float mode);
 
 }  // namespace morvelt

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "conventions/console_state.h"
 #include "conventions/number_text.h"
-#include "conventions/screen_model.h"
+#include "printing/console_state.h"
+#include "screen/screen_model.h"
+#include "testing/fake_terminal.h"
 #include "tests/support/console_on_fake_terminal.h"
-#include "tests/support/fake_terminal.h"
 #include "tests/support/pty_screen.h"
 
 namespace {
@@ -176,9 +176,9 @@ TEST(ScreenModelTest, EdgesOfTheScreen) {
 TEST_F(ConsoleTest, ColoursAndTheirErrors) {
   start();
   set_colour(15, 0);
-  EXPECT_EQ(console_state().screen->attribute(), 15);
+  EXPECT_EQ(runtime().console.screen->attribute(), 15);
   set_colour(16 + 4, 9);  // blinking red on blue (9 mod 8)
-  EXPECT_EQ(console_state().screen->attribute(), 128 + 16 + 4);
+  EXPECT_EQ(runtime().console.screen->attribute(), 128 + 16 + 4);
   for (auto [fg, bg] : {std::pair{32, 0}, {0, 16}, {-1, 0}, {0, -1}}) {
     try {
       set_colour(fg, bg);

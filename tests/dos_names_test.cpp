@@ -1,6 +1,6 @@
 // DOS names of host names, name resolving, the current directory, and the
 // way from DOS names to host files on the fake and on real directories.
-#include "conventions/dos_names.h"
+#include "dos_files/dos_names.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -19,11 +19,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "conventions/dos_paths.h"
 #include "conventions/files.h"
 #include "conventions/text_files.h"
+#include "dos_files/dos_paths.h"
+#include "testing/fake_file_system.h"
+#include "testing/test_runtime.h"
 #include "tests/support/error_of.h"
-#include "tests/support/fake_file_system.h"
 
 namespace conventions {
 namespace {
@@ -141,7 +142,7 @@ class ResolveTest : public ::testing::Test {
   }
   ~ResolveTest() override { close_all_files_after_error(); }
   FakeFileSystem fake_;
-  UseFileSystem use_;
+  testing_support::TestRuntime use_;
 };
 
 TEST_F(ResolveTest, NamesAreResolvedAsText) {
@@ -341,6 +342,7 @@ class RealDirectoryTest : public ::testing::Test {
 
   std::string root_;
   std::string previous_;
+  testing_support::TestRuntime use_;
 };
 
 TEST_F(RealDirectoryTest, EveryFileIsReachedFromAHomeWithLongNames) {

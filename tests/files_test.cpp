@@ -17,8 +17,9 @@
 #include <vector>
 
 #include "conventions/text_files.h"
+#include "testing/fake_file_system.h"
+#include "testing/test_runtime.h"
 #include "tests/support/error_of.h"
-#include "tests/support/fake_file_system.h"
 
 namespace conventions {
 namespace {
@@ -36,7 +37,7 @@ class FilesTest : public ::testing::Test {
   ~FilesTest() override { close_all_files_after_error(); }
 
   FakeFileSystem fake_;
-  UseFileSystem use_;
+  testing_support::TestRuntime use_;
 };
 
 // ---- Opening ---------------------------------------------------------------------
@@ -697,6 +698,7 @@ class RealFilesTest : public ::testing::Test {
 
   std::string root_;
   std::string previous_;
+  testing_support::TestRuntime use_;
 };
 
 TEST_F(RealFilesTest, RecordsAndPiecesOnTheDisk) {

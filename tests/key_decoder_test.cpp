@@ -1,5 +1,5 @@
 // The key decoder on the byte sequences of each terminal family.
-#include "conventions/key_decoder.h"
+#include "input/key_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "conventions/console.h"
-#include "conventions/console_state.h"
 #include "conventions/program.h"
-#include "conventions/screen_model.h"
+#include "printing/console_state.h"
+#include "screen/screen_model.h"
+#include "testing/fake_terminal.h"
 #include "tests/support/console_on_fake_terminal.h"
-#include "tests/support/fake_terminal.h"
 
 namespace {
 

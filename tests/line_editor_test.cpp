@@ -1,6 +1,6 @@
 // The edited line: every key of the line editor and its control twin, the
 // insert-mode rules, word moves, Tab and the 255-character limit.
-#include "conventions/line_editor.h"
+#include "input/line_editor.h"
 
 #include <gtest/gtest.h>
 

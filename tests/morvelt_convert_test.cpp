@@ -12,11 +12,12 @@
 
 #include "conventions/files.h"
 #include "conventions/program.h"
-#include "conventions/terminal_port.h"
 #include "overlay_converter/convert_all_overlays.h"
-#include "overlay_converter/overlay_data_set.h"
+#include "overlay_converter/load_save_overlay.h"
+#include "ports/terminal_port.h"
+#include "testing/fake_terminal.h"
+#include "testing/test_runtime.h"
 #include "tests/morvelt_overlay_files.h"
-#include "tests/support/fake_terminal.h"
 #include "tests/support/pty_screen.h"
 
 namespace {
@@ -42,20 +43,15 @@ class ConvertTest : public ::testing::Test {
     ASSERT_EQ(chdir(directory_.path().c_str()), 0);
     terminal_.output_terminal = false;
     terminal_.input_terminal = false;
-    conventions::set_terminal(&terminal_);
-    morvelt::overlay_data_set() = morvelt::OverlayDataSet{};
     dos_directory_ = conventions::current_directory();
   }
-  void TearDown() override {
-    conventions::set_terminal(nullptr);
-    EXPECT_EQ(chdir(previous_directory_.c_str()), 0);
-  }
+  void TearDown() override { EXPECT_EQ(chdir(previous_directory_.c_str()), 0); }
 
   // MORVELT's main routine over the directory; its exit code.
   int run() { return run(morvelt::convert_all_overlays); }
   int run(void (*routine)()) {
     terminal_.output.clear();
-    return conventions::run_program("MORVELT", 0, nullptr, routine);
+    return use_.run("MORVELT", {}, routine);
   }
 
   // The screen line of one file: the directory and the name run together.
@@ -85,6 +81,7 @@ class ConvertTest : public ::testing::Test {
 
   testing_support::TemporaryDirectory directory_;
   testing_support::FakeTerminal terminal_;
+  testing_support::TestRuntime use_{terminal_};
   std::string previous_directory_;
   std::string dos_directory_;  // the temporary directory as the library names it
 };
@@ -100,8 +97,14 @@ TEST_F(ConvertTest, MakesTheNewLayoutOfAnOldFileByteForByte) {
   EXPECT_EQ(converted, new_layout(overlay));
   EXPECT_EQ(entry_count(), 1u) << "nothing left beside the file";
   // The save escapes the codes in the data set itself.
-  EXPECT_EQ(morvelt::overlay_data_set().entries[5].code, "\x01\x02");
-  EXPECT_EQ(morvelt::overlay_data_set().entries[6].code, "  ");
+  write("XB.OVL", old_layout(overlay));
+  morvelt::OverlayDataSet data_set;
+  for (const float mode : {morvelt::OVERLAY_LOAD, morvelt::OVERLAY_SAVE}) {
+    std::string name = dos_directory_ + "\\XB.OVL";
+    morvelt::load_save_overlay(data_set, name, mode);
+  }
+  EXPECT_EQ(data_set.entries[5].code, "\x01\x02");
+  EXPECT_EQ(data_set.entries[6].code, "  ");
 }
 
 TEST_F(ConvertTest, ConvertsEveryFileOnceAndIgnoresOthers) {
@@ -190,11 +193,12 @@ TEST_F(ConvertTest, RefusesNumbersOutsideTheirRange) {
 std::string given_name;
 std::string name_after_load;
 void load_and_save_given_name() {
+  morvelt::OverlayDataSet data_set;
   std::string name = given_name;
-  morvelt::load_save_overlay(name, morvelt::OVERLAY_LOAD);
+  morvelt::load_save_overlay(data_set, name, morvelt::OVERLAY_LOAD);
   name_after_load = name;
   name = given_name;
-  morvelt::load_save_overlay(name, morvelt::OVERLAY_SAVE);
+  morvelt::load_save_overlay(data_set, name, morvelt::OVERLAY_SAVE);
 }
 
 TEST_F(ConvertTest, AddsTheExtensionToANameWithoutADrive) {

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "conventions/program.h"
-#include "conventions/terminal_port.h"
 #include "overlay_converter/convert_all_overlays.h"
-#include "overlay_converter/overlay_data_set.h"
+#include "ports/terminal_port.h"
+#include "testing/fake_file_system.h"
+#include "testing/fake_terminal.h"
+#include "testing/test_runtime.h"
 #include "tests/morvelt_overlay_files.h"
-#include "tests/support/fake_file_system.h"
-#include "tests/support/fake_terminal.h"
 
 namespace {
 
@@ -33,14 +33,11 @@ class FaultTest : public ::testing::Test {
     fake_.set_working_directory("/work");
     terminal_.output_terminal = false;
     terminal_.input_terminal = false;
-    conventions::set_terminal(&terminal_);
-    morvelt::overlay_data_set() = morvelt::OverlayDataSet{};
   }
-  void TearDown() override { conventions::set_terminal(nullptr); }
 
   int run() {
     terminal_.output.clear();
-    return conventions::run_program("MORVELT", 0, nullptr, morvelt::convert_all_overlays);
+    return use_.run("MORVELT", {}, morvelt::convert_all_overlays);
   }
 
   bool reported(const std::string& message) {
@@ -50,8 +47,8 @@ class FaultTest : public ::testing::Test {
   }
 
   FakeFileSystem fake_;
-  conventions::UseFileSystem use_{fake_};
   testing_support::FakeTerminal terminal_;
+  testing_support::TestRuntime use_{terminal_, fake_};
 };
 
 TEST_F(FaultTest, ConvertsOnTheFakeAsOnADisk) {

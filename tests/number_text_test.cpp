@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "conventions/console_state.h"
-#include "conventions/terminal_port.h"
-#include "tests/support/fake_terminal.h"
+#include "ports/terminal_port.h"
+#include "printing/console_state.h"
+#include "testing/fake_terminal.h"
+#include "testing/test_runtime.h"
 
 namespace conventions {
 namespace {
@@ -302,7 +303,6 @@ class PrintedNumberTest : public ::testing::Test {
   void SetUp() override {
     output_.output_terminal = false;
     output_.input_terminal = false;
-    set_terminal(&output_);
     start_console();
   }
   // What the console wrote to redirected standard output.
@@ -310,11 +310,9 @@ class PrintedNumberTest : public ::testing::Test {
     console_flush();
     return output_.output;
   }
-  void TearDown() override {
-    finish_console();
-    set_terminal(nullptr);
-  }
+  void TearDown() override { finish_console(); }
   testing_support::FakeTerminal output_;
+  testing_support::TestRuntime use_{output_};
 };
 
 TEST_F(PrintedNumberTest, EachKindCarriesOneBlankBehindItsText) {

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "conventions/console.h"
-#include "tests/support/fake_terminal.h"
+#include "program/program_start.h"
+#include "testing/fake_terminal.h"
+#include "testing/test_runtime.h"
 
 namespace {
 
@@ -22,10 +24,9 @@ int run_with(FakeTerminal& fake, std::vector<std::string> arguments, void (*rout
   static std::string name = "program";
   argv.push_back(name.data());
   for (auto& argument : arguments) argv.push_back(argument.data());
-  set_terminal(&fake);
-  int code = run_program("KESTRIN", static_cast<int>(argv.size()), argv.data(), routine);
-  set_terminal(nullptr);
-  return code;
+  testing_support::TestRuntime use(fake);
+  return conventions::run_program_on(use.runtime(), "KESTRIN", static_cast<int>(argv.size()), argv.data(),
+                                     routine);
 }
 
 TEST(ProgramTest, CommandTailIsCleaned) {

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "conventions/console.h"
-#include "conventions/file_table.h"
 #include "conventions/files.h"
 #include "conventions/number_text.h"
+#include "dos_files/file_table.h"
+#include "testing/fake_file_system.h"
+#include "testing/test_runtime.h"
 #include "tests/support/error_of.h"
-#include "tests/support/fake_file_system.h"
 
 namespace conventions {
 namespace {
@@ -37,7 +38,7 @@ class TextFilesTest : public ::testing::Test {
   }
 
   FakeFileSystem fake_;
-  UseFileSystem use_;
+  testing_support::TestRuntime use_;
 };
 
 // One reading call and what it gives: 'N' a single-precision number, 'I' a

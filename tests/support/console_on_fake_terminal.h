@@ -5,10 +5,12 @@
 
 #include <string>
 
-#include "conventions/console_state.h"
-#include "conventions/screen_model.h"
-#include "conventions/terminal_port.h"
-#include "tests/support/fake_terminal.h"
+#include "ports/terminal_port.h"
+#include "printing/console_state.h"
+#include "runtime/runtime.h"
+#include "screen/screen_model.h"
+#include "testing/fake_terminal.h"
+#include "testing/test_runtime.h"
 
 namespace testing_support {
 
@@ -28,17 +30,14 @@ class ConsoleOnFakeTerminal : public ::testing::Test {
   // fake.output_terminal to false before it for redirected output.
   void start(int row = 1, int column = 1) {
     fake.cursor_at = {row, column};
-    conventions::set_terminal(&fake);
     conventions::start_console();
   }
-  void TearDown() override {
-    conventions::finish_console();
-    conventions::set_terminal(nullptr);
-  }
-  const conventions::ScreenModel& screen() const { return *conventions::console_state().screen; }
+  void TearDown() override { conventions::finish_console(); }
+  const conventions::ScreenModel& screen() const { return *conventions::runtime().console.screen; }
   std::string row(int r) const { return row_text(screen(), r); }
 
   FakeTerminal fake;
+  TestRuntime use_{fake};
 };
 
 }  // namespace testing_support

@@ -1,0 +1,23 @@
+// The text form of numbers on the screen and in text files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "conventions/console.h"
+
+namespace conventions {
+
+inline constexpr int SINGLE_DIGITS = 7;
+
+// A sign position (blank or "-") and the digits; no trailing blank.
+std::string number_text(std::int32_t value);
+std::string number_text(float value);
+
+// The number text and one blank, as one item of a print sequence.
+void print_integer(OutputTarget target, std::int16_t value, Separator separator,
+                   Where where = CONVENTIONS_HERE);
+void print_long(OutputTarget target, std::int32_t value, Separator separator, Where where = CONVENTIONS_HERE);
+void print_single(OutputTarget target, float value, Separator separator, Where where = CONVENTIONS_HERE);
+
+}  // namespace conventions

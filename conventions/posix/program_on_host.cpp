@@ -1,0 +1,17 @@
+// The program start on the host: the real terminal and file system under
+// one runtime for the whole run.
+#include "conventions/program.h"
+#include "posix/posix_file_system.h"
+#include "posix/posix_terminal.h"
+#include "program/program_start.h"
+
+namespace conventions {
+
+int run_program(std::string_view module_name, int argc, char** argv, void (*main_routine)()) {
+  PosixTerminal terminal_port;
+  PosixFileSystem file_system_port;
+  Runtime runtime(terminal_port, file_system_port);
+  return run_program_on(runtime, module_name, argc, argv, main_routine);
+}
+
+}  // namespace conventions

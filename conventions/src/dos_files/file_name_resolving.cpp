@@ -1,0 +1,102 @@
+// resolve_file_name: a name or pattern as the program wrote it, made into
+// the full upper-case name C:\PATH\NAME.EXT, entirely as text: nothing on
+// the host is looked at but the current directory.
+#include <string>
+#include <vector>
+
+#include "conventions/files.h"
+#include "dos_files/dos_paths.h"
+
+namespace conventions {
+namespace {
+
+constexpr std::size_t LONGEST_RESOLVED_NAME = 128;
+constexpr std::string_view REFUSED_IN_NAMES = "\"+,:;<=>[]|";
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// One path part in its 8.3 shape: a 9th character of a name without a dot
+// gets a dot in front of it (LONGFILENAME becomes LONGFILE.NAM), and an
+// extension keeps its first three characters.
+std::string shape_part(std::string_view part, bool& wildcard, Where where) {
+  for (const char c : part) {
+    if (static_cast<unsigned char>(c) < 32 || REFUSED_IN_NAMES.find(c) != REFUSED_IN_NAMES.npos) {
+      fail(BAD_FILE_NAME, where);
+    }
+  }
+  if (!part.empty() && part[0] == '.') fail(BAD_FILE_NAME, where);
+  std::string shaped;
+  bool in_extension = false;
+  std::size_t name_length = 0;
+  std::size_t extension_length = 0;
+  for (const char c : part) {
+    if (c == '.') {
+      if (in_extension) fail(BAD_FILE_NAME, where);
+      in_extension = true;
+      shaped += '.';
+      continue;
+    }
+    if (c == '*' || c == '?') wildcard = true;
+    if (!in_extension) {
+      if (name_length < 8) {
+        shaped += upper(c);
+        ++name_length;
+        continue;
+      }
+      in_extension = true;
+      shaped += '.';
+    }
+    if (extension_length < 3) {
+      shaped += upper(c);
+      ++extension_length;
+    }
+  }
+  return shaped;
+}
+
+}  // namespace
+
+ResolvedName resolve_file_name(std::string_view name, Where where) {
+  std::string_view rest = name;
+  if (name.size() >= 2 && name[1] == ':') {
+    // C: is the host's root and the only drive.
+    if (upper(name[0]) != 'C') fail(DEVICE_UNAVAILABLE, where);
+    rest = name.substr(2);
+  }
+  std::string path;
+  if (rest.empty() || !is_separator(rest[0])) {
+    path = current_dos_directory(where).substr(2);
+    if (path.back() != '\\') path += '\\';
+  }
+  path += rest;
+
+  ResolvedName resolved;
+  std::vector<std::string> parts;
+  std::size_t start = 1;  // behind the separator of the root
+  while (start <= path.size()) {
+    std::size_t end = start;
+    while (end < path.size() && !is_separator(path[end])) ++end;
+    const std::string_view part = std::string_view(path).substr(start, end - start);
+    start = end + 1;
+    if (part == ".") continue;
+    if (part == "..") {
+      if (parts.empty()) fail(BAD_FILE_NAME, where);
+      parts.pop_back();
+      continue;
+    }
+    parts.push_back(shape_part(part, resolved.wildcard, where));
+  }
+
+  resolved.name = "C:";
+  for (const std::string& part : parts) {
+    resolved.name += '\\';
+    resolved.name += part;
+  }
+  if (parts.empty()) resolved.name += '\\';
+  if (resolved.name.size() > LONGEST_RESOLVED_NAME) fail(BAD_FILE_NAME, where);
+  return resolved;
+}
+
+}  // namespace conventions

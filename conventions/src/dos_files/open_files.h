@@ -1,0 +1,25 @@
+// The open files of the run, as the file operations reach them by number.
+#pragma once
+
+#include "conventions/run_time_error.h"
+#include "dos_files/file_table.h"
+
+namespace conventions {
+
+// The table of the runtime in use.
+FileTable& file_table();
+
+// The open file under `file_number`; error 52 when there is none.
+OpenFile& open_file_of(int file_number, Where where);
+
+// Writes out a MODE_OUTPUT file's buffer, emptying the file first when that
+// is pending. Returns 0 or the error number; never raises.
+int write_out(OpenFile& file);
+
+// Closes a file taken from the table: its output written out, the handle
+// released, a replacing file put in the target's place. After an error
+// (`dropping`) a replacing file is removed and the target left as it was.
+// Returns 0 or the first error number; never raises.
+int close_open_file(OpenFile& file, bool dropping);
+
+}  // namespace conventions

@@ -1,0 +1,26 @@
+#include "program/end_pause.h"
+
+#include "conventions/console.h"
+#include "program/straight_output.h"
+#include "runtime/runtime.h"
+
+namespace conventions {
+
+void end_pause() {
+  TerminalPort& port = terminal();
+  if (!port.input_is_terminal() || !port.output_is_terminal()) return;
+  write_straight_line_end();
+  write_straight("Hit any key to return to system");
+  console_flush();
+  // The short fixed delay: keys hit while the report appears are let go.
+  volatile long steps = 0;
+  for (long k = 0; k < 200L * 1000L; ++k) steps = steps + 1;
+  port.discard_typeahead();
+  while (port.read_byte(-1) == KEY_TIMEOUT) {
+  }
+  port.discard_typeahead();
+  write_straight_line_end();
+  console_flush();
+}
+
+}  // namespace conventions

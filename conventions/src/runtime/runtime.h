@@ -1,0 +1,43 @@
+// The one runtime of a program: its ports to the host and every piece of
+// state that lives from the program's start to its end. The free functions
+// of the library act on the runtime in use; a program's start makes one,
+// and a test makes one of its own.
+#pragma once
+
+#include "dos_files/directory_search_state.h"
+#include "dos_files/dos_name_memory.h"
+#include "dos_files/file_table.h"
+#include "ports/file_system_port.h"
+#include "ports/terminal_port.h"
+#include "printing/console_state.h"
+#include "program/program_state.h"
+
+namespace conventions {
+
+class Runtime {
+ public:
+  // Puts itself in use until it goes; the runtime in use before comes back then.
+  Runtime(TerminalPort& terminal_port, FileSystemPort& file_system_port);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  TerminalPort& terminal;
+  FileSystemPort& file_system;
+  ConsoleState console;
+  FileTable files;
+  DosNameMemory names;
+  DirectorySearchState search;
+  ProgramState program;
+
+ private:
+  Runtime* previous_;
+};
+
+// The runtime in use.
+Runtime& runtime();
+
+inline TerminalPort& terminal() { return runtime().terminal; }
+inline FileSystemPort& file_system() { return runtime().file_system; }
+
+}  // namespace conventions

@@ -1,0 +1,139 @@
+// An in-memory file system for tests, with faults on demand.
+//
+//   FakeFileSystem fake;                       // "/" only, the working directory
+//   fake.add_file("/work/a.ovl", "1\r\n");     // parents are made as needed
+//   fake.set_working_directory("/work");
+//   TestRuntime use(fake);                     // the library works on it until `use` ends
+//   fake.fail_writes_after(700);               // the disk is full after 700 more bytes
+//   fake.refuse(FileOperation::CREATE, "/work/", EACCES);  // no file can be made in /work
+//
+// Paths are absolute host paths as the library passes them; in refuse() a
+// path ending in "/" stands for everything inside that directory and the
+// empty path for every path. Transfers on a handle count under the path it
+// was opened with. The fake user is not root (user 1000) unless set_user(0):
+// permission bits are honoured as the owner's bits for the owner and the
+// others' bits for anyone else. Directories list their entries in the order
+// they were made; a renamed file takes the place of the one it replaces.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ports/file_system_port.h"
+
+namespace conventions {
+
+enum class FileOperation {
+  OPEN,    // open_existing
+  CREATE,  // create_new
+  READ,
+  WRITE,
+  TRUNCATE,
+  CLOSE,
+  LIST,
+  STATUS,  // status and link_status
+  RENAME,  // counted under both paths
+  REMOVE,
+  REAL_PATH,
+  WORKING_DIRECTORY,
+  CHANGE_OWNER,
+  CHANGE_PERMISSIONS,
+};
+
+class FakeFileSystem final : public FileSystemPort {
+ public:
+  FakeFileSystem();
+  ~FakeFileSystem() override;
+
+  // ---- Building ----
+  void add_directory(const std::string& path, std::uint32_t permissions = 0755);
+  void add_file(const std::string& path, std::string_view contents = {}, std::uint32_t permissions = 0644);
+  void add_link(const std::string& path, const std::string& target);
+  // Something that is neither a file nor a directory (a device, a pipe).
+  void add_device(const std::string& path);
+  // A second name for an existing file.
+  void add_hard_link(const std::string& path, const std::string& existing);
+  void set_owner(const std::string& path, std::uint32_t owner);
+  void set_permissions(const std::string& path, std::uint32_t permissions);
+  void set_working_directory(const std::string& path);
+  void set_user(std::uint32_t user);
+
+  // ---- Looking ----
+  bool exists(const std::string& path);  // links not followed
+  std::string contents(const std::string& path);
+  // The names of a directory in its order.
+  std::vector<std::string> names(const std::string& directory);
+  std::uint32_t permissions_of(const std::string& path);
+  std::uint32_t owner_of(const std::string& path);
+  int open_handles() const;
+  // How often an operation was asked for (refused ones included).
+  int calls(FileOperation operation) const;
+
+  // ---- Faults ----
+  // Writes take `bytes` more bytes in all, then the disk is full: the write
+  // that reaches the limit is short, and every one after it gives -ENOSPC.
+  void fail_writes_after(std::int64_t bytes);
+  // `operation` on `path` gives -reason, `times` times (-1: from now on).
+  void refuse(FileOperation operation, const std::string& path, int reason, int times = -1);
+  // At most `count` handles open at once; one more open or create gives -EMFILE.
+  void set_handle_limit(int count);
+  void clear_faults();
+
+  // ---- FileSystemPort ----
+  int open_existing(const std::string& path, Access access) override;
+  int create_new(const std::string& path, Access access, std::uint32_t permissions) override;
+  std::int64_t read_at(int handle, std::int64_t offset, char* buffer, std::size_t size) override;
+  std::int64_t write_at(int handle, std::int64_t offset, const char* data, std::size_t size) override;
+  int truncate(int handle, std::int64_t length) override;
+  int handle_status(int handle, HostStatus& status) override;
+  int change_owner(int handle, std::uint32_t owner, std::uint32_t group) override;
+  int change_permissions(int handle, std::uint32_t permissions) override;
+  int close(int handle) override;
+  int list(const std::string& directory, std::vector<HostEntry>& entries) override;
+  int status(const std::string& path, HostStatus& status) override;
+  int link_status(const std::string& path, HostStatus& status) override;
+  int working_directory(std::string& path) override;
+  int real_path(const std::string& path, std::string& resolved) override;
+  int rename(const std::string& from, const std::string& to) override;
+  int remove(const std::string& path) override;
+  std::uint32_t user_id() override;
+
+  struct Node;
+  struct Place;
+
+ private:
+  struct Handle;
+  struct Refusal {
+    FileOperation operation;
+    std::string path;
+    int reason;
+    int times;
+  };
+
+  int refused(FileOperation operation, const std::string& path);
+  Place find(const std::string& path, bool follow_last);
+  std::shared_ptr<Node> make_node(int kind, std::uint32_t permissions);
+  void attach(const std::string& path, std::shared_ptr<Node> node);
+  bool allowed(const Node& node, int bit) const;
+  void touch(Node& node);
+  Handle* handle_of(int handle);
+  int new_handle(std::shared_ptr<Node> node, const std::string& path, Access access);
+
+  std::shared_ptr<Node> root_;
+  std::string working_directory_ = "/";
+  std::uint32_t user_ = 1000;
+  std::uint64_t next_inode_ = 1;
+  std::int64_t clock_ = 1;
+  std::map<int, Handle> handles_;
+  int next_handle_ = 3;
+  int handle_limit_ = -1;
+  std::int64_t write_allowance_ = -1;
+  std::vector<Refusal> refusals_;
+  std::map<FileOperation, int> calls_;
+};
+
+}  // namespace conventions
