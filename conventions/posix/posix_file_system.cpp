@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "posix/posix_calls.h"
+
 namespace conventions {
 namespace {
 
@@ -66,83 +68,86 @@ int PosixFileSystem::open_existing_with_status(const std::string& path, Access a
   // Looked at first so that no device or pipe is ever opened (opening one
   // can block or have effects of its own); checked again on the handle.
   struct stat before {};
-  if (retried([&] { return ::stat(path.c_str(), &before); }) < 0) return -errno;
+  if (retried([&] { return posix_calls().stat(path.c_str(), &before); }) < 0) return -errno;
   if (S_ISDIR(before.st_mode)) return -EISDIR;
   if (!S_ISREG(before.st_mode)) return -EINVAL;
-  const int handle =
-      retried([&] { return ::open(path.c_str(), open_flags(access) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
+  const int handle = retried([&] {
+    return posix_calls().open(path.c_str(), open_flags(access) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
+  });
   if (handle < 0) return -errno;
   struct stat after {};
-  if (::fstat(handle, &after) < 0 || !S_ISREG(after.st_mode)) {
+  if (posix_calls().fstat(handle, &after) < 0 || !S_ISREG(after.st_mode)) {
     const int reason = S_ISDIR(after.st_mode) ? EISDIR : EINVAL;
-    ::close(handle);
+    posix_calls().close(handle);
     return -reason;
   }
   // Of the flags that F_SETFL changes the handle was opened with none
   // but O_NONBLOCK, so setting none clears just that one.
-  ::fcntl(handle, F_SETFL, 0);
+  posix_calls().fcntl(handle, F_SETFL, 0);
   fill(after, status);
   return handle;
 }
 
 int PosixFileSystem::create_new(const std::string& path, Access access, std::uint32_t permissions) {
   const int handle = retried([&] {
-    return ::open(path.c_str(), open_flags(access) | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                  static_cast<mode_t>(permissions));
+    return posix_calls().open(path.c_str(), open_flags(access) | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                              static_cast<mode_t>(permissions));
   });
   return handle < 0 ? -errno : handle;
 }
 
 std::int64_t PosixFileSystem::read_at(int handle, std::int64_t offset, char* buffer, std::size_t size) {
-  const ssize_t count = retried([&] { return ::pread(handle, buffer, size, offset); });
+  const ssize_t count = retried([&] { return posix_calls().pread(handle, buffer, size, offset); });
   return count < 0 ? -errno : count;
 }
 
 std::int64_t PosixFileSystem::write_at(int handle, std::int64_t offset, const char* data, std::size_t size) {
   // A short count is reported as it is: the caller treats it as a full disk.
-  const ssize_t count = retried([&] { return ::pwrite(handle, data, size, offset); });
+  const ssize_t count = retried([&] { return posix_calls().pwrite(handle, data, size, offset); });
   return count < 0 ? -errno : count;
 }
 
 int PosixFileSystem::truncate(int handle, std::int64_t length) {
-  return retried([&] { return ::ftruncate(handle, length); }) < 0 ? -errno : 0;
+  return retried([&] { return posix_calls().ftruncate(handle, length); }) < 0 ? -errno : 0;
 }
 
 int PosixFileSystem::handle_status(int handle, HostStatus& status) {
   struct stat st {};
-  if (::fstat(handle, &st) < 0) return -errno;
+  if (posix_calls().fstat(handle, &st) < 0) return -errno;
   fill(st, status);
   return 0;
 }
 
 int PosixFileSystem::change_owner(int handle, std::uint32_t owner, std::uint32_t group) {
-  return ::fchown(handle, owner, group) < 0 ? -errno : 0;
+  return posix_calls().fchown(handle, owner, group) < 0 ? -errno : 0;
 }
 
 int PosixFileSystem::change_permissions(int handle, std::uint32_t permissions) {
-  return ::fchmod(handle, static_cast<mode_t>(permissions)) < 0 ? -errno : 0;
+  return posix_calls().fchmod(handle, static_cast<mode_t>(permissions)) < 0 ? -errno : 0;
 }
 
 int PosixFileSystem::close(int handle) {
   // Linux releases the handle even when close reports an error, so it is
   // never retried; the error (a late write failure) is still passed on.
-  return ::close(handle) < 0 && errno != EINTR ? -errno : 0;
+  return posix_calls().close(handle) < 0 && errno != EINTR ? -errno : 0;
 }
 
 int PosixFileSystem::list(const std::string& directory, std::vector<HostEntry>& entries) {
   entries.clear();
-  const int handle =
-      retried([&] { return ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK); });
+  const int handle = retried([&] {
+    return posix_calls().open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK, 0);
+  });
   if (handle < 0) return -errno;
-  std::unique_ptr<DIR, int (*)(DIR*)> stream(::fdopendir(handle), ::closedir);
+  std::unique_ptr<DIR, int (*)(DIR*)> stream(posix_calls().fdopendir(handle),
+                                             [](DIR* d) { return posix_calls().closedir(d); });
   if (!stream) {
     const int reason = errno;
-    ::close(handle);
+    posix_calls().close(handle);
     return -reason;
   }
   for (;;) {
     errno = 0;
-    const dirent* entry = ::readdir(stream.get());
+    const dirent* entry = posix_calls().readdir(stream.get());
     if (entry == nullptr) return errno == 0 ? 0 : -errno;
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
@@ -168,14 +173,14 @@ int PosixFileSystem::list(const std::string& directory, std::vector<HostEntry>& 
 
 int PosixFileSystem::status(const std::string& path, HostStatus& status) {
   struct stat st {};
-  if (retried([&] { return ::stat(path.c_str(), &st); }) < 0) return -errno;
+  if (retried([&] { return posix_calls().stat(path.c_str(), &st); }) < 0) return -errno;
   fill(st, status);
   return 0;
 }
 
 int PosixFileSystem::link_status(const std::string& path, HostStatus& status) {
   struct stat st {};
-  if (retried([&] { return ::lstat(path.c_str(), &st); }) < 0) return -errno;
+  if (retried([&] { return posix_calls().lstat(path.c_str(), &st); }) < 0) return -errno;
   fill(st, status);
   return 0;
 }
@@ -183,7 +188,7 @@ int PosixFileSystem::link_status(const std::string& path, HostStatus& status) {
 int PosixFileSystem::working_directory(std::string& path) {
   std::string buffer(PATH_MAX, '\0');
   for (;;) {
-    if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
+    if (posix_calls().getcwd(buffer.data(), buffer.size()) != nullptr) {
       path.assign(buffer.c_str());
       // Linux marks a working directory that was removed or lies outside
       // this process's root with "(unreachable)".
@@ -196,20 +201,20 @@ int PosixFileSystem::working_directory(std::string& path) {
 }
 
 int PosixFileSystem::real_path(const std::string& path, std::string& resolved) {
-  std::unique_ptr<char, void (*)(void*)> result(::realpath(path.c_str(), nullptr), std::free);
+  std::unique_ptr<char, void (*)(void*)> result(posix_calls().realpath(path.c_str(), nullptr), std::free);
   if (!result) return -errno;
   resolved.assign(result.get());
   return 0;
 }
 
 int PosixFileSystem::rename(const std::string& from, const std::string& to) {
-  return retried([&] { return ::rename(from.c_str(), to.c_str()); }) < 0 ? -errno : 0;
+  return retried([&] { return posix_calls().rename(from.c_str(), to.c_str()); }) < 0 ? -errno : 0;
 }
 
 int PosixFileSystem::remove(const std::string& path) {
-  return retried([&] { return ::unlink(path.c_str()); }) < 0 ? -errno : 0;
+  return retried([&] { return posix_calls().unlink(path.c_str()); }) < 0 ? -errno : 0;
 }
 
-std::uint32_t PosixFileSystem::user_id() { return ::geteuid(); }
+std::uint32_t PosixFileSystem::user_id() { return posix_calls().geteuid(); }
 
 }  // namespace conventions

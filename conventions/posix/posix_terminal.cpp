@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "posix/posix_calls.h"
+
 namespace conventions {
 namespace {
 
@@ -24,25 +26,25 @@ char restore_bytes[64];
 std::size_t restore_length = 0;
 volatile sig_atomic_t output_changed = 0;
 
-void on_break(int) { break_seen = 1; }
-
-// SIGTERM and SIGHUP: put the terminal back, then die of the signal as usual.
-void on_termination(int signal_number) {
-  if (output_changed) {
-    ssize_t ignored = ::write(STDOUT_FILENO, restore_bytes, restore_length);
-    (void)ignored;
-  }
-  if (termios_saved) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_termios);
-  ::signal(signal_number, SIG_DFL);
-  ::raise(signal_number);
-}
-
 void install(int signal_number, void (*handler)(int)) {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  sigaction(signal_number, &action, nullptr);
+  posix_calls().sigaction(signal_number, &action, nullptr);
+}
+
+void on_break(int) { break_seen = 1; }
+
+// SIGTERM and SIGHUP: put the terminal back, then die of the signal as usual.
+void on_termination(int signal_number) {
+  if (output_changed) {
+    ssize_t ignored = posix_calls().write(STDOUT_FILENO, restore_bytes, restore_length);
+    (void)ignored;
+  }
+  if (termios_saved) posix_calls().tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_termios);
+  install(signal_number, SIG_DFL);
+  posix_calls().raise(signal_number);
 }
 
 bool wait_readable(int fd, int timeout_ms) {
@@ -50,7 +52,7 @@ bool wait_readable(int fd, int timeout_ms) {
     fd, POLLIN, 0
   };
   for (;;) {
-    int ready = ::poll(&poller, 1, timeout_ms);
+    int ready = posix_calls().poll(&poller, 1, timeout_ms);
     if (ready >= 0) return ready > 0;
     if (errno != EINTR) return true;  // let the read report it
     if (break_seen) return false;
@@ -60,7 +62,8 @@ bool wait_readable(int fd, int timeout_ms) {
 }  // namespace
 
 PosixTerminal::PosixTerminal()
-    : output_is_terminal_(isatty(STDOUT_FILENO) == 1), input_is_terminal_(isatty(STDIN_FILENO) == 1) {
+    : output_is_terminal_(posix_calls().isatty(STDOUT_FILENO) == 1),
+      input_is_terminal_(posix_calls().isatty(STDIN_FILENO) == 1) {
   // Room for a full buffer and one more write of usual size, so that the
   // many small writes of a dump never make it grow.
   buffer_.reserve(FLUSH_SIZE + 4096);
@@ -74,7 +77,7 @@ void PosixTerminal::write(std::string_view bytes) {
 void PosixTerminal::flush() {
   std::size_t done = 0;
   while (done < buffer_.size() && !output_broken_) {
-    ssize_t n = ::write(STDOUT_FILENO, buffer_.data() + done, buffer_.size() - done);
+    ssize_t n = posix_calls().write(STDOUT_FILENO, buffer_.data() + done, buffer_.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
     } else if (n < 0 && errno == EINTR) {
@@ -89,7 +92,7 @@ void PosixTerminal::flush() {
 
 std::optional<TerminalSize> PosixTerminal::size() {
   struct winsize window;
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) != 0 || window.ws_row == 0) return std::nullopt;
+  if (posix_calls().ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) != 0 || window.ws_row == 0) return std::nullopt;
   return TerminalSize{window.ws_row, window.ws_col};
 }
 
@@ -99,7 +102,7 @@ std::optional<std::pair<int, int>> PosixTerminal::query_cursor() {
   if (!input_is_terminal_ || !output_is_terminal_) return std::nullopt;
   flush();
   static const char query[] = "\x1b[6n";
-  if (::write(STDOUT_FILENO, query, sizeof query - 1) != static_cast<ssize_t>(sizeof query - 1))
+  if (posix_calls().write(STDOUT_FILENO, query, sizeof query - 1) != static_cast<ssize_t>(sizeof query - 1))
     return std::nullopt;
   std::string answer;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
@@ -109,7 +112,7 @@ std::optional<std::pair<int, int>> PosixTerminal::query_cursor() {
     if (left.count() <= 0 || !wait_readable(STDIN_FILENO, static_cast<int>(left.count())))
       return std::nullopt;
     char c;
-    if (::read(STDIN_FILENO, &c, 1) != 1) return std::nullopt;
+    if (posix_calls().read(STDIN_FILENO, &c, 1) != 1) return std::nullopt;
     if (answer.empty() && c != '\x1b') continue;  // a key typed before the answer is lost
     answer += c;
     if (c == 'R') break;
@@ -126,7 +129,7 @@ int PosixTerminal::read_byte(int timeout_ms) {
   if (!wait_readable(STDIN_FILENO, timeout_ms)) return KEY_TIMEOUT;
   for (;;) {
     unsigned char byte;
-    ssize_t n = ::read(STDIN_FILENO, &byte, 1);
+    ssize_t n = posix_calls().read(STDIN_FILENO, &byte, 1);
     if (n == 1) return byte;
     if (n < 0 && errno == EINTR) {
       if (break_seen) return KEY_TIMEOUT;
@@ -138,7 +141,7 @@ int PosixTerminal::read_byte(int timeout_ms) {
 
 int PosixTerminal::pending_input_bytes() const {
   int count = 0;
-  if (ioctl(STDIN_FILENO, FIONREAD, &count) != 0) return -1;
+  if (posix_calls().ioctl(STDIN_FILENO, FIONREAD, &count) != 0) return -1;
   return count;
 }
 
@@ -154,7 +157,7 @@ void PosixTerminal::wait_new_key() {
       struct pollfd poller {
         STDIN_FILENO, POLLIN, 0
       };
-      int ready = ::poll(&poller, 1, -1);
+      int ready = posix_calls().poll(&poller, 1, -1);
       if (ready < 0 && errno != EINTR) return;
       if (ready > 0 && (poller.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return;
     } else {
@@ -163,7 +166,7 @@ void PosixTerminal::wait_new_key() {
       struct timespec pause {
         0, 10'000'000
       };
-      nanosleep(&pause, nullptr);
+      posix_calls().nanosleep(&pause, nullptr);
     }
     int now = pending_input_bytes();
     if (now < 0 || now > before) return;
@@ -172,7 +175,7 @@ void PosixTerminal::wait_new_key() {
 }
 
 void PosixTerminal::discard_typeahead() {
-  if (input_is_terminal_) tcflush(STDIN_FILENO, TCIFLUSH);
+  if (input_is_terminal_) posix_calls().tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
 bool PosixTerminal::take_break() {
@@ -187,11 +190,11 @@ void PosixTerminal::start(std::string_view restore) {
   install(SIGINT, on_break);
   install(SIGTERM, on_termination);
   install(SIGHUP, on_termination);
-  ::signal(SIGPIPE, SIG_IGN);
+  install(SIGPIPE, SIG_IGN);
   restore_length = std::min(restore.size(), sizeof restore_bytes);
   std::memcpy(restore_bytes, restore.data(), restore_length);
   output_changed = output_is_terminal_ ? 1 : 0;
-  if (!input_is_terminal_ || tcgetattr(STDIN_FILENO, &saved_termios) != 0) return;
+  if (!input_is_terminal_ || posix_calls().tcgetattr(STDIN_FILENO, &saved_termios) != 0) return;
   termios_saved = true;
   struct termios raw = saved_termios;
   // Keys arrive one at a time and unchanged: no echo, no line buffering, no
@@ -200,14 +203,14 @@ void PosixTerminal::start(std::string_view restore) {
   raw.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT));
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  posix_calls().tcsetattr(STDIN_FILENO, TCSANOW, &raw);
 }
 
 void PosixTerminal::restore() {
   flush();
   if (termios_saved) {
     // TCSANOW keeps the keys typed during the run for the shell.
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
+    posix_calls().tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
     termios_saved = false;
   }
   output_changed = 0;
