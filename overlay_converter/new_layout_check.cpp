@@ -138,7 +138,7 @@ bool is_new_code_line(std::string_view line) {
   for (std::size_t i = 0; i < CODE_LENGTH; ++i) {
     if (static_cast<unsigned char>(line[i]) >= 32) ++column;
   }
-  const std::size_t blanks = static_cast<std::size_t>(ZONE_WIDTH - column % ZONE_WIDTH);
+  const std::size_t blanks = static_cast<std::size_t>(conventions::zone_blanks(column));
   const std::string_view rest = line.substr(CODE_LENGTH);
   return rest.size() == blanks + PRINTED_ONE.size() &&
          rest.substr(0, blanks).find_first_not_of(' ') == std::string_view::npos &&

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "conventions/text_files.h"
+#include "printing/text_file_printing.h"
 #include "testing/fake_file_system.h"
 #include "testing/test_runtime.h"
 #include "tests/support/error_of.h"

@@ -15,6 +15,10 @@ inline constexpr int TAB_STOP = 8;
 
 enum Separator { SEP_NONE, SEP_ZONE, SEP_LINE_END };
 
+// The zone rule's blanks from `column` to the start of the next print zone:
+// 1 to ZONE_WIDTH, a whole zone at the start of one.
+constexpr int zone_blanks(int column) { return ZONE_WIDTH - column % ZONE_WIDTH; }
+
 // Where a print sequence writes: the console (file number 0) or the text
 // file open under `file_number`.
 struct OutputTarget {

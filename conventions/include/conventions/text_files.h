@@ -1,4 +1,5 @@
-// Sequential text files: print sequences into them, numbers and lines out.
+// Sequential text files: numbers and lines read from them. Print sequences
+// go into them through the print operations of the console.
 #pragma once
 
 #include <cstddef>
@@ -11,11 +12,6 @@
 namespace conventions {
 
 inline constexpr std::uint8_t END_OF_FILE_MARK = 26;
-
-// The writing side that the print operations use: the file must be open in
-// MODE_OUTPUT (52 when not open, 54 in MODE_INPUT, ...).
-int text_file_column(int file_number, Where where = CONVENTIONS_HERE);
-void text_file_write(int file_number, std::string_view bytes, Where where = CONVENTIONS_HERE);
 
 // The value of the next numeric field, converted to `target`.
 double read_number_field(int file_number, NumberType target, Where where = CONVENTIONS_HERE);

@@ -1,5 +1,5 @@
-// Sequential text files: bytes through the transfer buffer, the column of
-// the print rules, and the two readers.
+// Reading sequential text files: bytes through the transfer buffer, and the
+// two readers.
 #include "conventions/text_files.h"
 
 #include <algorithm>
@@ -11,7 +11,6 @@
 #include "dos_files/host_errors.h"
 #include "dos_files/open_files.h"
 #include "ports/file_system_port.h"
-#include "printing/text_file_printing.h"
 #include "runtime/runtime.h"
 
 namespace conventions {
@@ -21,12 +20,6 @@ constexpr int END_OF_DATA = -1;
 constexpr std::size_t LONGEST_TEXT = 32767;
 constexpr char CR = 13;
 constexpr char LF = 10;
-
-OpenFile& output_file(int file_number, Where where) {
-  OpenFile& file = open_file_of(file_number, where);
-  if (file.mode != MODE_OUTPUT) fail(BAD_FILE_MODE, where);
-  return file;
-}
 
 OpenFile& input_file(int file_number, Where where) {
   OpenFile& file = open_file_of(file_number, where);
@@ -152,85 +145,7 @@ void take_line_feed(ByteSource& source) {
   if (next != LF && next != END_OF_DATA) source.put_back();
 }
 
-// The column after writing `bytes`: the printable bytes (32 and above)
-// behind the last byte 13, or added to `column` when there is none, counted
-// modulo 256.
-std::uint8_t column_after(std::uint8_t column, std::string_view bytes) {
-  unsigned counted = column;
-  for (const char c : bytes) {
-    if (c == CR) {
-      counted = 0;
-    } else if (static_cast<unsigned char>(c) >= 32) {
-      ++counted;
-    }
-  }
-  return static_cast<std::uint8_t>(counted);
-}
-
-// Puts bytes into an output file's buffer; a buffer that fills goes to the
-// disk at once.
-[[gnu::noinline]] void put_bytes_filling(OpenFile& file, std::string_view bytes, Where where) {
-  while (!bytes.empty()) {
-    const std::size_t count = std::min(bytes.size(), file.buffer_size - file.buffer_fill);
-    std::memcpy(file.buffer.get() + file.buffer_fill, bytes.data(), count);
-    file.buffer_fill += count;
-    bytes.remove_prefix(count);
-    if (file.buffer_fill == file.buffer_size) {
-      const int error = write_out(file);
-      if (error != 0) fail(error, where);
-    }
-  }
-}
-
-void put_bytes(OpenFile& file, std::string_view bytes, Where where) {
-  // Bytes that leave the buffer short of full need no write-out.
-  if (bytes.size() < file.buffer_size - file.buffer_fill) {
-    std::memcpy(file.buffer.get() + file.buffer_fill, bytes.data(), bytes.size());
-    file.buffer_fill += bytes.size();
-  } else {
-    put_bytes_filling(file, bytes, where);
-  }
-}
-
-void write_bytes(OpenFile& file, std::string_view bytes, Where where) {
-  file.column = column_after(file.column, bytes);
-  put_bytes(file, bytes, where);
-}
-
 }  // namespace
-
-int text_file_column(int file_number, Where where) { return output_file(file_number, where).column; }
-
-void text_file_write(int file_number, std::string_view bytes, Where where) {
-  write_bytes(output_file(file_number, where), bytes, where);
-}
-
-void print_to_text_file(int file_number, std::string_view text, Separator separator, Where where) {
-  OpenFile& file = output_file(file_number, where);
-  if (!text.empty()) write_bytes(file, text, where);
-  switch (separator) {
-    case SEP_NONE:
-      break;
-    case SEP_ZONE: {
-      // Always the blanks to the next zone: a text file's width is unlimited.
-      static constexpr std::string_view ZONE_BLANKS = "              ";
-      static_assert(ZONE_BLANKS.size() == ZONE_WIDTH);
-      write_bytes(file,
-                  ZONE_BLANKS.substr(0, static_cast<std::size_t>(ZONE_WIDTH - file.column % ZONE_WIDTH)),
-                  where);
-      break;
-    }
-    case SEP_LINE_END:
-      file.column = 0;
-      if (file.buffer_size - file.buffer_fill > 2) {
-        file.buffer[file.buffer_fill++] = CR;
-        file.buffer[file.buffer_fill++] = LF;
-      } else {
-        put_bytes(file, "\r\n", where);
-      }
-      break;
-  }
-}
 
 double read_number_field(int file_number, NumberType target, Where where) {
   ByteSource source(input_file(file_number, where), where);

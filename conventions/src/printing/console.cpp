@@ -142,7 +142,7 @@ void print_redirected(std::string_view text, Separator separator) {
     case SEP_NONE:
       break;
     case SEP_ZONE: {
-      const int blanks = ZONE_WIDTH - column % ZONE_WIDTH;
+      const int blanks = zone_blanks(column);
       if (SCREEN_WIDTH - column >= blanks + ZONE_WIDTH) {
         std::memset(out, ' ', static_cast<std::size_t>(blanks));
         out += blanks;
@@ -273,7 +273,7 @@ void line_end(OutputTarget target, Where where) {
 void next_zone(OutputTarget target, Where where) {
   int column = target_column(target, where);
   int width = target_width(target);
-  int blanks = ZONE_WIDTH - column % ZONE_WIDTH;
+  int blanks = zone_blanks(column);
   if (width == UNLIMITED_WIDTH || width - column >= blanks + ZONE_WIDTH) {
     write_item(target, std::string(static_cast<std::size_t>(blanks), ' '), where);
   } else if (column != 0) {
