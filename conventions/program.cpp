@@ -1,5 +1,6 @@
 #include "conventions/program.h"
 
+#include <cstdio>
 #include <string>
 
 #include "conventions/console.h"
@@ -74,6 +75,25 @@ int report_and_end(const RunTimeError& error) {
   return 255;
 }
 
+// The answer to --help or --version, for the shell rather than the screen:
+// written plainly, with line feeds alone.
+int tell_about(std::string_view module_name, const ProgramAbout& about, std::string_view option) {
+  std::string text;
+  if (option == "--help") {
+    text = about.usage;
+  } else {
+    for (char c : module_name.substr(0, module_name.find(' '))) {
+      text += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    text += ' ';
+    text += about.version;
+    text += '\n';
+  }
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+  return 0;
+}
+
 }  // namespace
 
 std::string command_tail() {
@@ -125,7 +145,11 @@ void break_program() {
   throw ProgramExit{0};
 }
 
-int run_program(std::string_view module_name, int argc, char** argv, void (*main_routine)()) {
+int run_program(std::string_view module_name, int argc, char** argv, void (*main_routine)(),
+                const ProgramAbout& about) {
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "--version")) {
+    return tell_about(module_name, about, argv[1]);
+  }
   ProgramState& state = program();
   state.module_name = std::string(module_name.substr(0, 8));
   state.module_name.resize(8, ' ');

@@ -55,7 +55,7 @@ class ConvertTest : public ::testing::Test {
   int run() { return run(morvelt::convert_all_overlays); }
   int run(void (*routine)()) {
     terminal_.output.clear();
-    return conventions::run_program("MORVELT", 0, nullptr, routine);
+    return conventions::run_program("MORVELT", 0, nullptr, routine, {});
   }
 
   // The screen line of one file: the directory and the name run together.

@@ -40,7 +40,7 @@ class FaultTest : public ::testing::Test {
 
   int run() {
     terminal_.output.clear();
-    return conventions::run_program("MORVELT", 0, nullptr, morvelt::convert_all_overlays);
+    return conventions::run_program("MORVELT", 0, nullptr, morvelt::convert_all_overlays, {});
   }
 
   bool reported(const std::string& message) {

@@ -16,6 +16,9 @@ using namespace conventions;
 using testing_support::FakeTerminal;
 
 std::string seen_tail;
+bool routine_ran = false;
+
+constexpr ProgramAbout ABOUT{"Usage: kestrin FILE [WIDTH]\n", "9.8.7"};
 
 int run_with(FakeTerminal& fake, std::vector<std::string> arguments, void (*routine)()) {
   std::vector<char*> argv;
@@ -23,7 +26,7 @@ int run_with(FakeTerminal& fake, std::vector<std::string> arguments, void (*rout
   argv.push_back(name.data());
   for (auto& argument : arguments) argv.push_back(argument.data());
   set_terminal(&fake);
-  int code = run_program("KESTRIN", static_cast<int>(argv.size()), argv.data(), routine);
+  int code = run_program("KESTRIN", static_cast<int>(argv.size()), argv.data(), routine, ABOUT);
   set_terminal(nullptr);
   return code;
 }
@@ -48,6 +51,37 @@ TEST(ProgramTest, CommandTailIsCleaned) {
     fake.output_terminal = false;
     EXPECT_EQ(run_with(fake, c.arguments, [] { seen_tail = command_tail(); }), 0);
     EXPECT_EQ(seen_tail, c.tail);
+  }
+}
+
+TEST(ProgramTest, HelpAndVersionAloneAreAnsweredBeforeAnythingStarts) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string standard_output;  // empty: the program runs as always
+  };
+  const Case cases[] = {
+      {{"--help"}, "Usage: kestrin FILE [WIDTH]\n"},
+      {{"--version"}, "kestrin 9.8.7\n"},
+      {{"--help", "x"}, ""},
+      {{"x", "--version"}, ""},
+      {{"--HELP"}, ""},
+      {{" --help"}, ""},
+      {{"-h"}, ""},
+  };
+  for (const Case& c : cases) {
+    FakeTerminal fake;
+    routine_ran = false;
+    ::testing::internal::CaptureStdout();
+    int code = run_with(fake, c.arguments, [] { routine_ran = true; });
+    std::string written = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(written, c.standard_output) << c.arguments[0];
+    bool answered = !c.standard_output.empty();
+    EXPECT_EQ(routine_ran, !answered) << c.arguments[0];
+    EXPECT_EQ(fake.started, !answered) << c.arguments[0];
+    if (answered) {
+      EXPECT_EQ(fake.output, "") << c.arguments[0];  // nothing through the console
+    }
   }
 }
 
