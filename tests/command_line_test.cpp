@@ -90,4 +90,12 @@ TEST_F(CommandLineTest, AtATerminalTheAnswerIsPlainTextAndTheTerminalStaysAsItWa
   }
 }
 
+TEST(ManualPages, CarryTheVersionOfTheirPrograms) {
+  for (const char* page : {"morvelt", "tulvan", "kestrin"}) {
+    std::string text = read_file(std::string(MANUAL_DIR "/") + page + ".1");
+    EXPECT_NE(text.find("\"" PROGRAM_VERSION "\""), std::string::npos) << page;
+    EXPECT_EQ(text.find('@'), std::string::npos) << page;
+  }
+}
+
 }  // namespace
