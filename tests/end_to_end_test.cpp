@@ -120,6 +120,28 @@ TEST_F(EndToEndTest, TulvanFromAScriptThenKestrinShowsTheRecords) {
   EXPECT_EQ(dump, expected);
 }
 
+TEST_F(EndToEndTest, TulvanTakesAnswerFilesWithAnyLineEnds) {
+  const std::string crlf = read_file(EXAMPLES + "/cd/answers.txt");
+  ASSERT_NE(crlf.find("\r\n"), std::string::npos);
+  auto made = run_redirected(BIN + "/tulvan", {}, directory_.path(), crlf);
+  ASSERT_EQ(made.exit_code, 0) << made.output;
+  const std::string cd = directory_.read("TRAVEL.CD");
+  ASSERT_EQ(cd.size(), 4u * 230u);
+  // The same answers with line feeds alone, as editors here write them, and
+  // with carriage returns alone.
+  for (std::string line_end : {"\n", "\r"}) {
+    std::string answers = crlf;
+    for (std::size_t at = answers.find("\r\n"); at != std::string::npos; at = answers.find("\r\n", at + 1))
+      answers.replace(at, 2, line_end);
+    const char* name = line_end == "\n" ? "LF" : "CR";
+    std::filesystem::remove(directory_.file("TRAVEL.CD"));
+    auto again = run_redirected(BIN + "/tulvan", {}, directory_.path(), answers);
+    EXPECT_EQ(again.exit_code, 0) << name << ": " << again.output;
+    EXPECT_EQ(directory_.read("TRAVEL.CD"), cd) << name;
+    EXPECT_EQ(again.output, made.output) << name;
+  }
+}
+
 TEST_F(EndToEndTest, KestrinAtATerminalPagesAConvertedFile) {
   copy_overlays();
   ASSERT_EQ(run_redirected(BIN + "/morvelt", {}, directory_.path()).exit_code, 0);

@@ -301,7 +301,7 @@ TEST_F(KeyboardTest, RedirectedInputTakesBytesAsKeys) {
   fake.input_terminal = false;
   start();
   // No escape decoding: Esc clears the line, byte 127 is a character.
-  fake.type("ab\x1b[D\tc\n\x7f\r");
+  fake.type("ab\x1b[D\tc\x7f\r");
   EXPECT_EQ(read_line(), "[D      c\x7f");
   fake.type("abc");
   try {
@@ -309,6 +309,37 @@ TEST_F(KeyboardTest, RedirectedInputTakesBytesAsKeys) {
     ADD_FAILURE() << "the end of input should be an error";
   } catch (const RunTimeError& error) {
     EXPECT_EQ(error.number(), INPUT_PAST_END);
+  }
+}
+
+TEST_F(KeyboardTest, RedirectedInputEndsLinesAtCrLfCrOrLf) {
+  struct Case {
+    std::string_view bytes;
+    std::vector<std::string> lines;  // every line read before the input ends
+  };
+  const Case cases[] = {
+      {"one\r\ntwo\r\n", {"one", "two"}},
+      {"one\rtwo\r", {"one", "two"}},
+      {"one\ntwo\n", {"one", "two"}},
+      {"\none\n\ntwo", {"", "one", ""}},
+      {"one\r\n\r\ntwo\r\n", {"one", "", "two"}},
+      {"one\r\rtwo\r", {"one", "", "two"}},
+      {"one\n\rtwo\r\n", {"one", "", "two"}},  // LF CR is two line ends
+      {"one\r\ntwo\nthree\r", {"one", "two", "three"}},
+  };
+  for (const Case& c : cases) {
+    fake.input_terminal = false;
+    start();
+    fake.type(c.bytes);
+    std::vector<std::string> lines;
+    try {
+      for (;;) lines.push_back(read_line());
+    } catch (const RunTimeError& error) {
+      EXPECT_EQ(error.number(), INPUT_PAST_END);
+    }
+    EXPECT_EQ(lines, c.lines) << ::testing::PrintToString(std::string(c.bytes));
+    TearDown();
+    fake = FakeTerminal();
   }
 }
 

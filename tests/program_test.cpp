@@ -18,6 +18,9 @@ using namespace conventions;
 using testing_support::FakeTerminal;
 
 std::string seen_tail;
+bool routine_ran = false;
+
+constexpr ProgramAbout ABOUT{"Usage: kestrin FILE [WIDTH]\n", "9.8.7"};
 
 int run_with(FakeTerminal& fake, std::vector<std::string> arguments, void (*routine)()) {
   std::vector<char*> argv;
@@ -26,7 +29,7 @@ int run_with(FakeTerminal& fake, std::vector<std::string> arguments, void (*rout
   for (auto& argument : arguments) argv.push_back(argument.data());
   testing_support::TestRuntime use(fake);
   return conventions::run_program_on(use.runtime(), "KESTRIN", static_cast<int>(argv.size()), argv.data(),
-                                     routine);
+                                     routine, ABOUT);
 }
 
 TEST(ProgramTest, CommandTailIsCleaned) {
@@ -49,6 +52,34 @@ TEST(ProgramTest, CommandTailIsCleaned) {
     fake.output_terminal = false;
     EXPECT_EQ(run_with(fake, c.arguments, [] { seen_tail = command_tail(); }), 0);
     EXPECT_EQ(seen_tail, c.tail);
+  }
+}
+
+TEST(ProgramTest, HelpAndVersionAloneAreAnsweredBeforeAnythingStarts) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string standard_output;  // empty: the program runs as always
+  };
+  const Case cases[] = {
+      {{"--help"}, "Usage: kestrin FILE [WIDTH]\n"},
+      {{"--version"}, "kestrin 9.8.7\n"},
+      {{"--help", "x"}, ""},
+      {{"x", "--version"}, ""},
+      {{"--HELP"}, ""},
+      {{" --help"}, ""},
+      {{"-h"}, ""},
+  };
+  for (const Case& c : cases) {
+    FakeTerminal fake;
+    routine_ran = false;
+    int code = run_with(fake, c.arguments, [] { routine_ran = true; });
+    EXPECT_EQ(code, 0);
+    bool answered = !c.standard_output.empty();
+    EXPECT_EQ(routine_ran, !answered) << c.arguments[0];
+    EXPECT_EQ(fake.started, !answered) << c.arguments[0];
+    if (answered) {
+      EXPECT_EQ(fake.output, c.standard_output) << c.arguments[0];
+    }
   }
 }
 

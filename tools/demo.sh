@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 project=$(pwd)
 tools/install-build-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$(nproc)" --target kestrin morvelt tulvan >/dev/null
 bin="$project/build/bin"
 

@@ -3,7 +3,7 @@
 # need and that this machine lacks.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang-16 libclang-rt-16-dev pkg-config libgtest-dev libgmock-dev
-          libbenchmark-dev libvterm-dev)
+          libbenchmark-dev libvterm-dev dpkg-dev lintian)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

@@ -1,26 +1,38 @@
 #!/usr/bin/env bash
-# The whole test run: installs what is missing, builds, runs every test, then
-# the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# a short run of every fuzz target (clang 16: clang 14 lacks std::source_location).
+# The whole test run: installs what is missing, builds the Release build as
+# packagers do and runs every test, makes the Debian package and has lintian
+# check it, runs the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then a short run of every fuzz target (clang 16:
+# clang 14 lacks std::source_location). Every build treats warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-build-deps.sh
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-10}
 
-echo "== build and test"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWITH_BENCHMARKS=ON >/dev/null
+echo "== build and test (Release)"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DWITH_BENCHMARKS=ON \
+  -DWARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
+
+echo "== package and lintian"
+rm -f build/*.deb
+cmake --build build --target package >/dev/null
+for package in build/*.deb; do
+  lintian --fail-on error,warning "$package"
+  echo "$(basename "$package"): lintian found no error and no warning"
+done
 
 echo "== build and test under the sanitizers"
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWITH_SANITIZERS=ON >/dev/null
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWITH_SANITIZERS=ON -DWARNINGS_AS_ERRORS=ON \
+  >/dev/null
 cmake --build build-sanitize -j "$jobs"
-ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$jobs"
 
 echo "== fuzz every parser for ${fuzz_seconds}s"
 CXX=clang++-16 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWITH_FUZZERS=ON \
-  -DWITH_TESTS=OFF >/dev/null
+  -DBUILD_TESTING=OFF -DWARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build-fuzz -j "$jobs"
 for target in build-fuzz/bin/*_fuzz; do
   [ -x "$target" ] || continue

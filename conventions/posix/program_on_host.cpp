@@ -7,11 +7,12 @@
 
 namespace conventions {
 
-int run_program(std::string_view module_name, int argc, char** argv, void (*main_routine)()) {
+int run_program(std::string_view module_name, int argc, char** argv, void (*main_routine)(),
+                const ProgramAbout& about) {
   PosixTerminal terminal_port;
   PosixFileSystem file_system_port;
   Runtime runtime(terminal_port, file_system_port);
-  return run_program_on(runtime, module_name, argc, argv, main_routine);
+  return run_program_on(runtime, module_name, argc, argv, main_routine, about);
 }
 
 }  // namespace conventions

@@ -8,11 +8,21 @@
 
 namespace conventions {
 
+// What a program tells of itself when asked on the Linux command line.
+struct ProgramAbout {
+  std::string_view usage;    // for --help: a few plain lines, each ended by a line feed
+  std::string_view version;  // for --version, behind the program's name
+};
+
 // Runs a program's main routine with the library set up around it: the
 // console, break watching, the report of a run-time error and the end pause.
 // `module_name` is the program's name, padded to 8 characters in reports.
 // Returns the exit code (0, or 255 after an error report).
-int run_program(std::string_view module_name, int argc, char** argv, void (*main_routine)());
+// A command line of exactly --help or --version is answered from `about` on
+// standard output, as plain text, before anything else: no routine runs, no
+// file and no terminal setting is touched, and the exit code is 0.
+int run_program(std::string_view module_name, int argc, char** argv, void (*main_routine)(),
+                const ProgramAbout& about);
 
 // The command tail: front blanks removed, cut at CR or NUL, upper-cased.
 std::string command_tail();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -122,6 +123,7 @@ class LineReader {
     while (keys_.empty()) {
       int byte = next_byte(port_, from_terminal_ && decoder_.in_sequence());
       if (byte == INPUT_END) {
+        runtime().keyboard.input_after_carriage_return = false;  // whatever input comes next starts afresh
         finish();
         fail(INPUT_PAST_END, where_);
       }
@@ -135,8 +137,14 @@ class LineReader {
       }
       auto code = static_cast<std::uint8_t>(byte);
       if (!from_terminal_) {
-        // Redirected input: every byte is the key of that code, undecoded.
-        keys_.push_back(Key::character(code));
+        // Redirected input: every byte is the key of that code, undecoded,
+        // but for line feeds. Behind a carriage return one is dropped, so
+        // CR LF is one Enter; any other ends the line as Enter does, so
+        // that files with line feeds only give one answer a line.
+        bool after_carriage_return =
+            std::exchange(runtime().keyboard.input_after_carriage_return, code == 13);
+        if (code == 10 && after_carriage_return) continue;
+        keys_.push_back(Key::character(code == 10 ? std::uint8_t{13} : code));
       } else {
         for (const Key& key : decoder_.feed(code)) keys_.push_back(key);
       }

@@ -19,6 +19,26 @@ void finish() {
   terminal().restore();
 }
 
+// The answer to --help or --version, for the shell rather than the screen:
+// plain text with line feeds alone, before the terminal is touched.
+std::string about_text(std::string_view module_name, const ProgramAbout& about, std::string_view option) {
+  if (option == "--help") return std::string(about.usage);
+  std::string text;
+  for (char c : module_name.substr(0, module_name.find(' '))) {
+    text += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  text += ' ';
+  text += about.version;
+  text += '\n';
+  return text;
+}
+
+bool asks_about(int argc, char** argv) {
+  if (argc != 2) return false;
+  const std::string_view option = argv[1];
+  return option == "--help" || option == "--version";
+}
+
 int report_and_end(const RunTimeError& error) {
   show_error_report(error.number(), error.site());
   close_all_files_after_error();
@@ -30,7 +50,12 @@ int report_and_end(const RunTimeError& error) {
 }  // namespace
 
 int run_program_on(Runtime& runtime, std::string_view module_name, int argc, char** argv,
-                   void (*main_routine)()) {
+                   void (*main_routine)(), const ProgramAbout& about) {
+  if (asks_about(argc, argv)) {
+    runtime.terminal.write(about_text(module_name, about, argv[1]));
+    runtime.terminal.flush();
+    return 0;
+  }
   ProgramState& state = runtime.program;
   state.module_name = std::string(module_name.substr(0, 8));
   state.module_name.resize(8, ' ');

@@ -7,6 +7,7 @@
 #include "dos_files/directory_search_state.h"
 #include "dos_files/dos_name_memory.h"
 #include "dos_files/file_table.h"
+#include "input/keyboard_state.h"
 #include "ports/file_system_port.h"
 #include "ports/terminal_port.h"
 #include "printing/console_state.h"
@@ -28,6 +29,7 @@ class Runtime {
   FileTable files;
   DosNameMemory names;
   DirectorySearchState search;
+  KeyboardState keyboard;
   ProgramState program;
 
  private:

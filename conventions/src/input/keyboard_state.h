@@ -1,0 +1,13 @@
+// What the keyboard side keeps from one line read to the next.
+#pragma once
+
+namespace conventions {
+
+struct KeyboardState {
+  // Redirected standard input: whether its last byte was a carriage return,
+  // so that the line feed of a CR LF pair, which the next line read meets
+  // first, is dropped.
+  bool input_after_carriage_return = false;
+};
+
+}  // namespace conventions
