@@ -9,12 +9,12 @@ namespace morvelt {
 // Gives the file's next bytes on each call; an empty view at its end.
 using ByteChunks = std::function<std::string_view()>;
 
-// True when the bytes, taken by the reading rules of text files (byte 0
-// dropped, byte 26 ends the data, a carriage return after a line feed does
-// not end a line), read as exactly one data set in the new layout: every
-// entry, group, table and trailer value in its place, every code line the
-// 2 code bytes, blanks to the next print zone and the number 1, and nothing
-// after the last value. The values themselves are not judged.
+// True when the bytes, taken by the text scanner as the text-file readers
+// take them (conventions/text_scanner.h), read as exactly one data set in
+// the new layout: every entry, group, table and trailer value in its place,
+// every code line the 2 code bytes, blanks to the next print zone and the
+// number 1, and nothing after the last value. The values themselves are not
+// judged.
 bool reads_as_new_layout(const ByteChunks& next_chunk);
 bool reads_as_new_layout(std::string_view bytes);
 

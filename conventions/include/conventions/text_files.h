@@ -1,5 +1,6 @@
-// Sequential text files: numbers and lines read from them. Print sequences
-// go into them through the print operations of the console.
+// Sequential text files: numbers and lines read from them by the rules of
+// the text scanner (text_scanner.h). Print sequences go into them through
+// the print operations of the console.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +12,9 @@
 
 namespace conventions {
 
-inline constexpr std::uint8_t END_OF_FILE_MARK = 26;
+// Both readers fail with 62 "Input past end of file" when the data ends
+// before their first byte, and with 14 "Out of string space" when the field
+// or line holds more than 32 767 bytes.
 
 // The value of the next numeric field, converted to `target`.
 double read_number_field(int file_number, NumberType target, Where where = CONVENTIONS_HERE);

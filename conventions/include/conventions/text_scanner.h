@@ -1,0 +1,90 @@
+// The reading rules of text files over bytes that come in chunks: where a
+// numeric field or a whole line begins and ends and which bytes it holds.
+// Pure: the scanner reads from no file and raises no error; it answers with
+// a status, and its caller decides what that status means.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace conventions {
+
+// Byte 26 ends the data as the physical end does; it is never taken.
+inline constexpr std::uint8_t END_OF_FILE_MARK = 26;
+// The longest text there is: a field or line that holds more cannot be read.
+inline constexpr std::size_t LONGEST_TEXT = 32767;
+
+// Where the scanner's bytes come from.
+class ChunkSource {
+ public:
+  // The data's next bytes, valid until the next call; an empty view at the
+  // physical end of the data.
+  virtual std::string_view next_chunk() = 0;
+
+ protected:
+  ~ChunkSource() = default;
+};
+
+enum class ScanStatus {
+  VALUE,        // a field or a line was taken
+  END_OF_DATA,  // the end of the data came before its first byte
+  TOO_LONG,     // it holds more than LONGEST_TEXT bytes; taken up to the first byte too many
+};
+
+class TextScanner {
+ public:
+  // Goes on from `position` in `chunk`, the bytes at hand; `ended` when the
+  // end of the data was met before, which then stays.
+  explicit TextScanner(ChunkSource& source, std::string_view chunk = {}, std::size_t position = 0,
+                       bool ended = false)
+      : source_(source), chunk_(chunk), position_(position), ended_(ended) {}
+  // text() may lie in the scanner itself.
+  TextScanner(const TextScanner&) = delete;
+  TextScanner& operator=(const TextScanner&) = delete;
+
+  // The next numeric field: blanks in front skipped; ended by a comma, a
+  // blank, a 13 or the end of the data; bytes 0 dropped, and a 13 behind 10s
+  // dropped without ending it. What ends it is taken, with a line feed
+  // behind a 13, and after a blank the blanks and one comma or line end
+  // that follow.
+  ScanStatus number_field();
+  // The rest of the current line: up to a 13 or the end of the data, bytes
+  // 0 dropped, a 13 behind 10s kept in the line. Its line end is taken, with
+  // a line feed behind the 13.
+  ScanStatus text_line();
+  // The field's or line's bytes after VALUE; valid until the next call.
+  std::string_view text() const { return text_; }
+
+  // Whether the end of the data comes next; takes nothing else.
+  bool at_end_of_data();
+
+  // Where the scanner stands: the next byte in the chunk at hand, and
+  // whether the end of the data was met.
+  std::size_t position() const { return position_; }
+  bool ended() const { return ended_; }
+
+ private:
+  bool next_chunk();
+  int take();
+  void put_back();
+  void take_line_feed();
+  int skip_blanks();
+  std::string_view held() const;
+  bool take_plain_field(int& end);
+  ScanStatus field_by_bytes(int& end);
+  ScanStatus line_by_bytes();
+
+  ChunkSource& source_;
+  std::string_view chunk_;
+  std::size_t position_;
+  bool ended_;
+  // The last field or line: a view into the chunk at hand when it lay there
+  // whole (copied to `own_` before that chunk goes), else `own_`.
+  std::string_view text_;
+  bool text_in_chunk_ = false;
+  std::string own_;
+};
+
+}  // namespace conventions
