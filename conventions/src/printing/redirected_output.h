@@ -1,0 +1,44 @@
+// Standard output that is not the screen, as a print target.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+#include "ports/terminal_port.h"
+#include "printing/print_target.h"
+
+namespace conventions {
+
+// Every byte as itself, 10 and 13 each as 13 10, nothing wrapped; the
+// column is counted here, 80 columns wide for the print rules, and may run
+// past them. The bytes of one print operation, with the line ends and
+// blanks around its text, are gathered and go to the terminal port in one
+// write.
+class RedirectedOutput final : public PrintTarget {
+ public:
+  RedirectedOutput();
+
+  // Column 0, as at the start of a run.
+  void start();
+  // The port that the gathered bytes go to: the runtime's, given before
+  // each use, so that the console prints even before it is started.
+  void send_to(TerminalPort& port) { port_ = &port; }
+
+  int column() const override { return column_; }
+  void put(std::string_view bytes) override;
+  void line_end() override;
+  void end_item() override;
+
+ private:
+  // Room for `size` more bytes behind those gathered.
+  char* room_for(std::size_t size);
+
+  TerminalPort* port_ = nullptr;
+  int column_ = 0;
+  std::unique_ptr<char[]> gathered_;
+  std::size_t capacity_ = 0;
+  std::size_t fill_ = 0;
+};
+
+}  // namespace conventions
