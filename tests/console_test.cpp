@@ -216,8 +216,8 @@ struct RedirectedReference {
     column = 0;
   }
   void print(std::string_view text, Separator separator) {
-    if (!(text.size() < 256 && static_cast<std::size_t>(80 - column) >= text.size()) && column != 0)
-      line_end();
+    const bool fits = text.empty() || (text.size() < 256 && 80 - column >= static_cast<int>(text.size()));
+    if (!fits && column != 0) line_end();
     for (const char c : text) {
       if (c == '\n' || c == '\r') {
         line_end();

@@ -5,9 +5,11 @@
 namespace conventions {
 namespace {
 
+// Signed, so that a column past the width (redirected output does not wrap)
+// leaves no room rather than a huge one.
 bool fits(int width, int column, std::size_t item_length) {
   if (item_length == 0) return true;
-  return item_length < 256 && static_cast<std::size_t>(width - column) >= item_length;
+  return item_length < 256 && width - column >= static_cast<int>(item_length);
 }
 
 }  // namespace
