@@ -216,29 +216,4 @@ std::string number_text(float value) {
   return std::string(text, single_text(value, text));
 }
 
-namespace {
-
-// The item of a printed number: its number text and one blank.
-void print_item(OutputTarget target, char* text, std::size_t length, Separator separator, Where where) {
-  text[length++] = ' ';
-  print_text(target, std::string_view(text, length), separator, where);
-}
-
-}  // namespace
-
-void print_integer(OutputTarget target, std::int16_t value, Separator separator, Where where) {
-  char text[LONGEST_NUMBER_TEXT + 1];
-  print_item(target, text, whole_text(value, text), separator, where);
-}
-
-void print_long(OutputTarget target, std::int32_t value, Separator separator, Where where) {
-  char text[LONGEST_NUMBER_TEXT + 1];
-  print_item(target, text, whole_text(value, text), separator, where);
-}
-
-void print_single(OutputTarget target, float value, Separator separator, Where where) {
-  char text[LONGEST_NUMBER_TEXT + 1];
-  print_item(target, text, single_text(value, text), separator, where);
-}
-
 }  // namespace conventions
