@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "ports/terminal_port.h"
-#include "printing/console_state.h"
+#include "printing/console_inner.h"
 #include "testing/fake_terminal.h"
 #include "testing/test_runtime.h"
 

@@ -8,6 +8,7 @@
 
 #include "conventions/console.h"
 #include "conventions/files.h"
+#include "printing/console_inner.h"
 #include "printing/console_state.h"
 #include "printing/text_file_printing.h"
 #include "testing/fake_file_system.h"

@@ -22,9 +22,4 @@ struct ConsoleState {
   std::optional<ScreenOutput> screen_output;
 };
 
-// Takes the screen as it finds it; called once by run_program.
-void start_console();
-// Puts the terminal back; safe to call more than once.
-void finish_console();
-
 }  // namespace conventions
