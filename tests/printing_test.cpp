@@ -1,5 +1,6 @@
 // The print pipeline: the line-fit and zone rules on each kind of target
-// (the screen, redirected standard output, a text file).
+// (the screen, redirected standard output, a text file), the bytes of
+// redirected output, and the printed numbers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "conventions/console.h"
 #include "conventions/files.h"
+#include "conventions/number_text.h"
 #include "printing/console_inner.h"
 #include "printing/console_state.h"
 #include "printing/text_file_printing.h"
@@ -103,6 +105,13 @@ std::string crlf(std::string text) {
   return text;
 }
 
+// The console on a fake 80 by 25 terminal with the cursor at (row, column),
+// or on redirected output.
+class PrintingOnTheConsole : public testing_support::ConsoleOnFakeTerminal {
+ protected:
+  CursorPosition cursor() { return console_cursor(); }
+};
+
 TEST(LineFitRule, HoldsForEveryColumnOnEveryTarget) {
   struct Case {
     int column;
@@ -162,6 +171,24 @@ TEST(LineFitRule, HoldsForEveryColumnOnEveryTarget) {
   }
 }
 
+TEST_F(PrintingOnTheConsole, AnItemThatDoesNotFitMovesToTheNextRow) {
+  start(1, 76);  // column 75, 0-based
+  print_text(CONSOLE, "12345", SEP_NONE);
+  EXPECT_EQ(cursor().row, 1);
+  EXPECT_EQ(cursor().column, 81);  // the wrap is pending
+  finish_console();
+
+  start(1, 76);
+  print_text(CONSOLE, "123456", SEP_NONE);
+  EXPECT_EQ(row(2), "123456");
+  finish_console();
+
+  start(1, 78);  // column 77: a printed 80 (" 80 ", 4 characters) goes to the next line
+  print_integer(CONSOLE, 80, SEP_LINE_END);
+  EXPECT_EQ(row(2), " 80");
+  EXPECT_EQ(cursor().row, 3);
+}
+
 TEST(ZoneRule, PadsToTheNextZoneOrEndsTheLineOnEveryTarget) {
   struct Case {
     int column;
@@ -202,6 +229,132 @@ TEST(ZoneRule, PadsToTheNextZoneOrEndsTheLineOnEveryTarget) {
     }
   }
 }
+
+// ---- Redirected output -----------------------------------------------------
+
+TEST_F(PrintingOnTheConsole, RedirectedOutputIsRawBytesWithCrLf) {
+  fake.output_terminal = false;  // redirected
+  start(1, 1);
+  set_colour(15, 0);
+  clear_screen();
+  print_text(CONSOLE, std::string(100, 'a'), SEP_LINE_END);  // no wrapping
+  print_text(CONSOLE, "x\ny\x07", SEP_ZONE);                 // 10 as 13 10; 7 counts a column
+  print_text(CONSOLE, "z", SEP_LINE_END);
+  print_text(CONSOLE, "\tq", SEP_NONE);
+  EXPECT_EQ(console_column(), 9);
+  print_text(CONSOLE, std::string(72, 'r'), SEP_NONE);  // 81 > 80: the line-fit rule ends the line
+  console_flush();
+  EXPECT_EQ(fake.output, std::string(100, 'a') + "\r\nx\r\ny\x07" + std::string(12, ' ') + "z\r\n\tq\r\n" +
+                             std::string(72, 'r'));
+}
+
+// The redirected rules one byte at a time, as a reference for the console,
+// which copies runs of ordinary bytes sixteen at a time.
+struct RedirectedReference {
+  std::string output;
+  int column = 0;
+
+  void line_end() {
+    output += "\r\n";
+    column = 0;
+  }
+  void print(std::string_view text, Separator separator) {
+    const bool fits = text.empty() || (text.size() < 256 && 80 - column >= static_cast<int>(text.size()));
+    if (!fits && column != 0) line_end();
+    for (const char c : text) {
+      if (c == '\n' || c == '\r') {
+        line_end();
+        continue;
+      }
+      output += c;
+      if (c == '\t') {
+        column = ((column + 1) / 8 + 1) * 8;
+      } else if (c == '\v' || c == '\f') {
+        column = 0;
+      } else {
+        ++column;
+      }
+    }
+    if (separator == SEP_LINE_END) line_end();
+    if (separator == SEP_ZONE) {
+      const int blanks = 14 - column % 14;
+      if (80 - column >= blanks + 14) {
+        output.append(static_cast<std::size_t>(blanks), ' ');
+        column += blanks;
+      } else if (column != 0) {
+        line_end();
+      }
+    }
+  }
+};
+
+TEST_F(PrintingOnTheConsole, RedirectedOutputOfManyTextsFollowsTheRulesByteForByte) {
+  fake.output_terminal = false;  // redirected
+  start(1, 1);
+  RedirectedReference reference;
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  // Texts of every length around the 16-byte pieces, with control codes
+  // rare, common and everywhere, and bytes above 127 among them.
+  for (int round = 0; round < 3000; ++round) {
+    const std::size_t length = next() % 100;
+    const unsigned density = 1 + round % 3 * 8;
+    std::string text(length, ' ');
+    for (char& c : text) {
+      c = next() % 32 < density ? static_cast<char>(9 + next() % 5) : static_cast<char>(next() % 256);
+    }
+    const auto separator = static_cast<Separator>(next() % 3);
+    print_text(CONSOLE, text, separator);
+    reference.print(text, separator);
+    ASSERT_EQ(console_column(), reference.column) << "round " << round;
+  }
+  console_flush();
+  EXPECT_EQ(fake.output, reference.output);
+}
+
+// ---- Printed numbers -------------------------------------------------------
+
+class PrintedNumberTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    output_.output_terminal = false;
+    output_.input_terminal = false;
+    start_console();
+  }
+  // What the console wrote to redirected standard output.
+  std::string written() {
+    console_flush();
+    return output_.output;
+  }
+  void TearDown() override { finish_console(); }
+  testing_support::FakeTerminal output_;
+  testing_support::TestRuntime use_{output_};
+};
+
+TEST_F(PrintedNumberTest, EachKindCarriesOneBlankBehindItsText) {
+  print_integer(CONSOLE, 80, SEP_LINE_END);
+  print_long(CONSOLE, -2147483647 - 1, SEP_LINE_END);
+  print_single(CONSOLE, 2.5f, SEP_NONE);
+  print_single(CONSOLE, -5.0f, SEP_LINE_END);
+  EXPECT_EQ(written(), " 80 \r\n-2147483648 \r\n 2.5 -5 \r\n");
+}
+
+TEST_F(PrintedNumberTest, ANumberAfterAZoneStartsAtColumnFourteen) {
+  print_text(CONSOLE, "ab", SEP_ZONE);
+  print_integer(CONSOLE, 1, SEP_LINE_END);
+  EXPECT_EQ(written(), "ab" + std::string(12, ' ') + " 1 \r\n");
+}
+
+TEST_F(PrintedNumberTest, ANumberThatDoesNotFitTheLineGoesToTheNext) {
+  print_text(CONSOLE, std::string(77, 'x'), SEP_NONE);
+  print_integer(CONSOLE, 80, SEP_NONE);  // four characters in three columns
+  EXPECT_EQ(written(), std::string(77, 'x') + "\r\n 80 ");
+}
+
+// ---- A whole program ---------------------------------------------------------
 
 TEST(LineFitRule, TulvanPutsTheQuitHintOnANewLineAfterALongDefaultArtist) {
   // Redirected input and output: the default artist, written at column 0
