@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "numbers/number_text.h"
+
 namespace conventions {
 namespace {
 
@@ -77,10 +79,6 @@ Scaled scale(std::uint32_t m, int e, int q) {
   const auto remainder = static_cast<std::uint64_t>(numerator % five);
   return {whole, 2 * remainder >= five};
 }
-
-// The longest number text: a sign, seven digits, a point and an exponent
-// form, or a sign, a point, seven zeros and seven digits.
-constexpr std::size_t LONGEST_NUMBER_TEXT = 16;
 
 // Writes the sign position and the fixed or exponent form of d1..dn x 10^p,
 // where `digits` holds d1..dn as a whole number without trailing zeros;
@@ -205,6 +203,10 @@ std::size_t single_text(float value, char* text) {
 }
 
 }  // namespace
+
+std::size_t whole_number_text(std::int32_t value, char* text) { return whole_text(value, text); }
+
+std::size_t single_number_text(float value, char* text) { return single_text(value, text); }
 
 std::string number_text(std::int32_t value) {
   char text[LONGEST_NUMBER_TEXT];

@@ -15,11 +15,13 @@
 namespace conventions {
 namespace {
 
-// `step` on the print target that `target` names: the console, or the text
-// file, looked up first (52 when not open, 54 when not open for output).
+// `step` on the print target that `target` names, passed as its own kind
+// so that the item steps call it directly: the console's target in use, or
+// the text file, looked up first (52 when not open, 54 when not open for
+// output).
 template <typename Step>
 decltype(auto) on_target(OutputTarget target, Where where, Step step) {
-  if (target.is_console()) return step(console_output());
+  if (target.is_console()) return runtime().console.on_output(terminal(), step);
   TextFileOutput file(target.file_number, where);
   return step(file);
 }
@@ -29,30 +31,26 @@ decltype(auto) on_target(OutputTarget target, Where where, Step step) {
 void print_text(OutputTarget target, std::string_view text, Separator separator, Where where) {
   if (target.is_console()) {
     if (terminal().output_broken()) end_quietly();
-    print_item(console_output(), text, separator);
-    return;
   }
-  TextFileOutput file(target.file_number, where);
-  print_item(file, text, separator);
+  on_target(target, where, [text, separator](auto& output) { print_item(output, text, separator); });
 }
 
 void line_end(OutputTarget target, Where where) {
-  on_target(target, where, [](PrintTarget& output) {
+  on_target(target, where, [](auto& output) {
     output.line_end();
     output.end_item();
   });
 }
 
 void next_zone(OutputTarget target, Where where) {
-  on_target(target, where, [](PrintTarget& output) {
+  on_target(target, where, [](auto& output) {
     next_zone(output);
     output.end_item();
   });
 }
 
 bool fits_on_line(OutputTarget target, std::size_t item_length, Where where) {
-  return on_target(target, where,
-                   [item_length](PrintTarget& output) { return fits_on_line(output, item_length); });
+  return on_target(target, where, [item_length](auto& output) { return fits_on_line(output, item_length); });
 }
 
 void clear_screen() {

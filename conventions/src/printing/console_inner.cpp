@@ -43,10 +43,7 @@ void finish_console() {
 }
 
 PrintTarget& console_output() {
-  ConsoleState& console = state();
-  if (console.screen_output) return *console.screen_output;
-  console.redirected_output.send_to(terminal());
-  return console.redirected_output;
+  return state().on_output(terminal(), [](PrintTarget& output) -> PrintTarget& { return output; });
 }
 
 bool console_is_redirected() { return !state().screen_output; }

@@ -20,6 +20,15 @@ struct ConsoleState {
   std::unique_ptr<TerminalWriter> writer;
   std::unique_ptr<ScreenModel> screen;
   std::optional<ScreenOutput> screen_output;
+
+  // `step` on the console's print target in use, passed as its own kind so
+  // that the print rules call it directly.
+  template <typename Step>
+  decltype(auto) on_output(TerminalPort& port, Step step) {
+    if (screen_output) return step(*screen_output);
+    redirected_output.send_to(port);
+    return step(redirected_output);
+  }
 };
 
 }  // namespace conventions

@@ -102,34 +102,17 @@ void RedirectedOutput::start() {
   fill_ = 0;
 }
 
-char* RedirectedOutput::room_for(std::size_t size) {
-  if (capacity_ - fill_ < size) {
-    const std::size_t capacity = std::max({2 * capacity_, fill_ + size, std::size_t{4096}});
-    auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
-    if (fill_ != 0) std::memcpy(bigger.get(), gathered_.get(), fill_);
-    gathered_ = std::move(bigger);
-    capacity_ = capacity;
-  }
-  return gathered_.get() + fill_;
+void RedirectedOutput::grow(std::size_t size) {
+  const std::size_t capacity = std::max({2 * capacity_, fill_ + size, std::size_t{4096}});
+  auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
+  if (fill_ != 0) std::memcpy(bigger.get(), gathered_.get(), fill_);
+  gathered_ = std::move(bigger);
+  capacity_ = capacity;
 }
 
 void RedirectedOutput::put(std::string_view bytes) {
   char* const start = room_for(largest_copy(bytes.size()));
   fill_ += static_cast<std::size_t>(copy_redirected(bytes, start, column_) - start);
-}
-
-void RedirectedOutput::line_end() {
-  char* const out = room_for(2);
-  out[0] = '\r';
-  out[1] = '\n';
-  fill_ += 2;
-  column_ = 0;
-}
-
-void RedirectedOutput::end_item() {
-  if (fill_ == 0) return;
-  port_->write(std::string_view(gathered_.get(), fill_));
-  fill_ = 0;
 }
 
 }  // namespace conventions

@@ -14,7 +14,8 @@ namespace conventions {
 // column is counted here, 80 columns wide for the print rules, and may run
 // past them. The bytes of one print operation, with the line ends and
 // blanks around its text, are gathered and go to the terminal port in one
-// write.
+// write. A dump of a large file spends its time here: the short steps are
+// inline.
 class RedirectedOutput final : public PrintTarget {
  public:
   RedirectedOutput();
@@ -27,12 +28,26 @@ class RedirectedOutput final : public PrintTarget {
 
   int column() const override { return column_; }
   void put(std::string_view bytes) override;
-  void line_end() override;
-  void end_item() override;
+  void line_end() override {
+    char* const out = room_for(2);
+    out[0] = '\r';
+    out[1] = '\n';
+    fill_ += 2;
+    column_ = 0;
+  }
+  void end_item() override {
+    if (fill_ == 0) return;
+    port_->write(std::string_view(gathered_.get(), fill_));
+    fill_ = 0;
+  }
 
  private:
   // Room for `size` more bytes behind those gathered.
-  char* room_for(std::size_t size);
+  char* room_for(std::size_t size) {
+    if (capacity_ - fill_ < size) grow(size);
+    return gathered_.get() + fill_;
+  }
+  void grow(std::size_t size);
 
   TerminalPort* port_ = nullptr;
   int column_ = 0;

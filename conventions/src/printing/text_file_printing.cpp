@@ -15,13 +15,6 @@ namespace conventions {
 namespace {
 
 constexpr char CR = 13;
-constexpr char LF = 10;
-
-OpenFile& output_file(int file_number, Where where) {
-  OpenFile& file = open_file_of(file_number, where);
-  if (file.mode != MODE_OUTPUT) fail(BAD_FILE_MODE, where);
-  return file;
-}
 
 // The column after writing `bytes`: the printable bytes (32 and above)
 // behind the last byte 13, or added to `column` when there is none, counted
@@ -65,24 +58,15 @@ void put_bytes(OpenFile& file, std::string_view bytes, Where where) {
 
 }  // namespace
 
-TextFileOutput::TextFileOutput(int file_number, Where where)
-    : PrintTarget(UNLIMITED_WIDTH), file_(output_file(file_number, where)), where_(where) {}
-
-int TextFileOutput::column() const { return file_.column; }
+OpenFile& output_file(int file_number, Where where) {
+  OpenFile& file = open_file_of(file_number, where);
+  if (file.mode != MODE_OUTPUT) fail(BAD_FILE_MODE, where);
+  return file;
+}
 
 void TextFileOutput::put(std::string_view bytes) {
   file_.column = column_after(file_.column, bytes);
   put_bytes(file_, bytes, where_);
-}
-
-void TextFileOutput::line_end() {
-  file_.column = 0;
-  if (file_.buffer_size - file_.buffer_fill > 2) {
-    file_.buffer[file_.buffer_fill++] = CR;
-    file_.buffer[file_.buffer_fill++] = LF;
-  } else {
-    put_bytes(file_, "\r\n", where_);
-  }
 }
 
 int text_file_column(int file_number, Where where) { return TextFileOutput(file_number, where).column(); }

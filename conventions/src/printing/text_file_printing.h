@@ -3,25 +3,38 @@
 
 #include <string_view>
 
+#include "conventions/console.h"
 #include "conventions/run_time_error.h"
+#include "dos_files/file_table.h"
 #include "printing/print_target.h"
 
 namespace conventions {
 
-struct OpenFile;
+// The file open under `file_number` for output: error 52 when it is not
+// open, 54 when it is open in another mode.
+OpenFile& output_file(int file_number, Where where);
 
 // The file's transfer buffer and its column: the bytes of code 32 and above
 // since the last byte 13, counted modulo 256. Its width is unlimited, so
 // every item fits and every comma writes its blanks; a line end is 13 10.
+// morvelt writes whole data sets through here: the short steps are inline.
 class TextFileOutput final : public PrintTarget {
  public:
-  // The file open under `file_number`, which must be open in MODE_OUTPUT
-  // (52 when it is not open, 54 in any other mode).
-  TextFileOutput(int file_number, Where where);
+  // The file open under `file_number`, looked up as output_file does.
+  TextFileOutput(int file_number, Where where)
+      : PrintTarget(UNLIMITED_WIDTH), file_(output_file(file_number, where)), where_(where) {}
 
-  int column() const override;
+  int column() const override { return file_.column; }
   void put(std::string_view bytes) override;
-  void line_end() override;
+  void line_end() override {
+    file_.column = 0;
+    if (file_.buffer_size - file_.buffer_fill > 2) {
+      file_.buffer[file_.buffer_fill++] = '\r';
+      file_.buffer[file_.buffer_fill++] = '\n';
+    } else {
+      put("\r\n");
+    }
+  }
 
  private:
   OpenFile& file_;
