@@ -196,13 +196,16 @@ TEST(ZoneRule, PadsToTheNextZoneOrEndsTheLineOnEveryTarget) {
     int blanks;  // on an 80-column line; -1: no whole zone fits, a line end instead
   };
   const Case cases[] = {
-      {0, "ab", 12},                              // twelve blanks to the next zone
-      {0, "", 14},                                // an empty text still skips a whole zone
-      {14, "", 14},                               // at the start of a zone, a whole zone
-      {42, "x", 13},                              // the last zone that still fits
-      {55, "", 1},   {56, "", -1},                // no whole zone fits after 56
-      {60, "", -1},  {80, "", -1}, {90, "", -1},  // past the width
-      {300, "", -1},
+      {0, "ab", 12},  // twelve blanks to the next zone
+      {0, "", 14},    // an empty text still skips a whole zone
+      {14, "", 14},   // at the start of a zone, a whole zone
+      {42, "x", 13},  // the last zone that still fits
+      {55, "", 1},    // one blank, then one whole zone
+      {56, "", -1},   // no whole zone fits after 56
+      {60, "", -1},   // nor after 60
+      {80, "", -1},   // at the width
+      {90, "", -1},   // past it
+      {300, "", -1},  // a text file counts this as column 44
   };
   for (const Case& c : cases) {
     const std::string before = std::string(static_cast<std::size_t>(c.column), 'a') + c.text;
