@@ -8,7 +8,7 @@
 
 #include "conventions/console.h"
 #include "posix/posix_file_system.h"
-#include "printing/console_state.h"
+#include "printing/console_inner.h"
 #include "runtime/runtime.h"
 
 namespace {

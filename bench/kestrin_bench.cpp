@@ -124,7 +124,7 @@ BENCHMARK(BM_cat_20MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteratio
 void print_ratios() {
   const auto& best = best_seconds();
   if (best.count("kestrin") && best.count("fold") && best.count("cat")) {
-    std::printf("kestrin / fold -b -w 80: %.2f (goal <= 1)\n", best.at("kestrin") / best.at("fold"));
+    std::printf("kestrin / fold -b -w 80: %.2f (goal <= 0.5)\n", best.at("kestrin") / best.at("fold"));
     std::printf("kestrin / cat:           %.2f (goal <= 2)\n", best.at("kestrin") / best.at("cat"));
   }
 }

@@ -1,4 +1,5 @@
-// The screen rules, the print rules and redirected output of the console.
+// The screen console: the screen model's rules, long texts that wrap,
+// colours, and what the terminal is sent.
 #include "conventions/console.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <string>
 
 #include "conventions/number_text.h"
+#include "printing/console_inner.h"
 #include "printing/console_state.h"
 #include "screen/screen_model.h"
 #include "testing/fake_terminal.h"
@@ -33,48 +35,6 @@ class ConsoleTest : public testing_support::ConsoleOnFakeTerminal {
  protected:
   CursorPosition cursor() { return console_cursor(); }
 };
-
-TEST_F(ConsoleTest, ZoneRuleOnTheScreen) {
-  struct Case {
-    int start_column;  // 0-based
-    std::string text;
-    int expected_row;
-    int expected_column;  // 0-based, after the zone separator
-  };
-  const Case cases[] = {
-      {0, "ab", 1, 14},  // twelve blanks to the next zone
-      {0, "", 1, 14},    // an empty text still skips a whole zone
-      {14, "", 1, 28},   // at the start of a zone, a whole zone
-      {42, "x", 1, 56},  // the last zone that still fits
-      {56, "", 2, 0},    // no whole zone fits after 56: a line end
-      {60, "", 2, 0},
-  };
-  for (const auto& c : cases) {
-    start(1, c.start_column + 1);
-    print_text(CONSOLE, c.text, SEP_ZONE);
-    EXPECT_EQ(cursor().row, c.expected_row) << c.start_column << " '" << c.text << "'";
-    EXPECT_EQ(console_column(), c.expected_column) << c.start_column << " '" << c.text << "'";
-    finish_console();
-  }
-}
-
-TEST_F(ConsoleTest, LineFitRuleMovesAnItemThatDoesNotFit) {
-  start(1, 76);  // column 75, 0-based
-  print_text(CONSOLE, "12345", SEP_NONE);
-  EXPECT_EQ(cursor().row, 1);
-  EXPECT_EQ(cursor().column, 81);  // the wrap is pending
-  finish_console();
-
-  start(1, 76);
-  print_text(CONSOLE, "123456", SEP_NONE);
-  EXPECT_EQ(row(2), "123456");
-  finish_console();
-
-  start(1, 78);  // column 77: a printed 80 (" 80 ", 4 characters) goes to the next line
-  print_integer(CONSOLE, 80, SEP_LINE_END);
-  EXPECT_EQ(row(2), " 80");
-  EXPECT_EQ(cursor().row, 3);
-}
 
 TEST_F(ConsoleTest, LongTextsWrapAndFill) {
   start(1, 1);
@@ -187,89 +147,6 @@ TEST_F(ConsoleTest, ColoursAndTheirErrors) {
       EXPECT_EQ(error.number(), ILLEGAL_FUNCTION_CALL);
     }
   }
-}
-
-TEST_F(ConsoleTest, RedirectedOutputIsRawBytesWithCrLf) {
-  fake.output_terminal = false;  // redirected
-  start(1, 1);
-  set_colour(15, 0);
-  clear_screen();
-  print_text(CONSOLE, std::string(100, 'a'), SEP_LINE_END);  // no wrapping
-  print_text(CONSOLE, "x\ny\x07", SEP_ZONE);                 // 10 as 13 10; 7 counts a column
-  print_text(CONSOLE, "z", SEP_LINE_END);
-  print_text(CONSOLE, "\tq", SEP_NONE);
-  EXPECT_EQ(console_column(), 9);
-  print_text(CONSOLE, std::string(72, 'r'), SEP_NONE);  // 81 > 80: the line-fit rule ends the line
-  console_flush();
-  EXPECT_EQ(fake.output, std::string(100, 'a') + "\r\nx\r\ny\x07" + std::string(12, ' ') + "z\r\n\tq\r\n" +
-                             std::string(72, 'r'));
-}
-
-// The redirected rules one byte at a time, as a reference for the console,
-// which copies runs of ordinary bytes sixteen at a time.
-struct RedirectedReference {
-  std::string output;
-  int column = 0;
-
-  void line_end() {
-    output += "\r\n";
-    column = 0;
-  }
-  void print(std::string_view text, Separator separator) {
-    if (!(text.size() < 256 && static_cast<std::size_t>(80 - column) >= text.size()) && column != 0)
-      line_end();
-    for (const char c : text) {
-      if (c == '\n' || c == '\r') {
-        line_end();
-        continue;
-      }
-      output += c;
-      if (c == '\t') {
-        column = ((column + 1) / 8 + 1) * 8;
-      } else if (c == '\v' || c == '\f') {
-        column = 0;
-      } else {
-        ++column;
-      }
-    }
-    if (separator == SEP_LINE_END) line_end();
-    if (separator == SEP_ZONE) {
-      const int blanks = 14 - column % 14;
-      if (80 - column >= blanks + 14) {
-        output.append(static_cast<std::size_t>(blanks), ' ');
-        column += blanks;
-      } else if (column != 0) {
-        line_end();
-      }
-    }
-  }
-};
-
-TEST_F(ConsoleTest, RedirectedOutputOfManyTextsFollowsTheRulesByteForByte) {
-  fake.output_terminal = false;  // redirected
-  start(1, 1);
-  RedirectedReference reference;
-  std::uint32_t seed = 12345;
-  auto next = [&seed] {
-    seed = seed * 1103515245u + 12345u;
-    return seed >> 8;
-  };
-  // Texts of every length around the 16-byte pieces, with control codes
-  // rare, common and everywhere, and bytes above 127 among them.
-  for (int round = 0; round < 3000; ++round) {
-    const std::size_t length = next() % 100;
-    const unsigned density = 1 + round % 3 * 8;
-    std::string text(length, ' ');
-    for (char& c : text) {
-      c = next() % 32 < density ? static_cast<char>(9 + next() % 5) : static_cast<char>(next() % 256);
-    }
-    const auto separator = static_cast<Separator>(next() % 3);
-    print_text(CONSOLE, text, separator);
-    reference.print(text, separator);
-    ASSERT_EQ(console_column(), reference.column) << "round " << round;
-  }
-  console_flush();
-  EXPECT_EQ(fake.output, reference.output);
 }
 
 TEST_F(ConsoleTest, TerminalShowsTheModelInItsColours) {

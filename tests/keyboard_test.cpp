@@ -11,6 +11,7 @@
 
 #include "conventions/console.h"
 #include "conventions/program.h"
+#include "printing/console_inner.h"
 #include "printing/console_state.h"
 #include "screen/screen_model.h"
 #include "testing/fake_terminal.h"

@@ -1,5 +1,5 @@
-// The number text form: whole numbers, single values against an exact
-// decimal expansion made here, and the printed item with its blank.
+// The number text form: whole numbers, and single values against an exact
+// decimal expansion made here. The printed items are in printing_test.cpp.
 #include "conventions/number_text.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +12,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include "ports/terminal_port.h"
-#include "printing/console_state.h"
-#include "testing/fake_terminal.h"
-#include "testing/test_runtime.h"
 
 namespace conventions {
 namespace {
@@ -294,45 +289,6 @@ TEST(NumberTextTest, HalfwayAtTheEighthDigitRoundsUp) {
       {-123456.75f, "-123456.8"}, {12345.125f, " 12345.13"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(number_text(value), text);
-}
-
-// ---- Printed numbers -------------------------------------------------------
-
-class PrintedNumberTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    output_.output_terminal = false;
-    output_.input_terminal = false;
-    start_console();
-  }
-  // What the console wrote to redirected standard output.
-  std::string written() {
-    console_flush();
-    return output_.output;
-  }
-  void TearDown() override { finish_console(); }
-  testing_support::FakeTerminal output_;
-  testing_support::TestRuntime use_{output_};
-};
-
-TEST_F(PrintedNumberTest, EachKindCarriesOneBlankBehindItsText) {
-  print_integer(CONSOLE, 80, SEP_LINE_END);
-  print_long(CONSOLE, -2147483647 - 1, SEP_LINE_END);
-  print_single(CONSOLE, 2.5f, SEP_NONE);
-  print_single(CONSOLE, -5.0f, SEP_LINE_END);
-  EXPECT_EQ(written(), " 80 \r\n-2147483648 \r\n 2.5 -5 \r\n");
-}
-
-TEST_F(PrintedNumberTest, ANumberAfterAZoneStartsAtColumnFourteen) {
-  print_text(CONSOLE, "ab", SEP_ZONE);
-  print_integer(CONSOLE, 1, SEP_LINE_END);
-  EXPECT_EQ(written(), "ab" + std::string(12, ' ') + " 1 \r\n");
-}
-
-TEST_F(PrintedNumberTest, ANumberThatDoesNotFitTheLineGoesToTheNext) {
-  print_text(CONSOLE, std::string(77, 'x'), SEP_NONE);
-  print_integer(CONSOLE, 80, SEP_NONE);  // four characters in three columns
-  EXPECT_EQ(written(), std::string(77, 'x') + "\r\n 80 ");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ports/terminal_port.h"
+#include "printing/console_inner.h"
 #include "printing/console_state.h"
 #include "runtime/runtime.h"
 #include "screen/screen_model.h"

@@ -10,11 +10,13 @@ namespace conventions {
 
 inline constexpr int SINGLE_DIGITS = 7;
 
-// A sign position (blank or "-") and the digits; no trailing blank.
+// A sign position (blank or "-") and the digits; no trailing blank. It
+// knows no print target.
 std::string number_text(std::int32_t value);
 std::string number_text(float value);
 
-// The number text and one blank, as one item of a print sequence.
+// The number text and one blank, as one item of a print sequence: the
+// line-fit rule, the item and its separator as for any text.
 void print_integer(OutputTarget target, std::int16_t value, Separator separator,
                    Where where = CONVENTIONS_HERE);
 void print_long(OutputTarget target, std::int32_t value, Separator separator, Where where = CONVENTIONS_HERE);

@@ -15,6 +15,7 @@
 #include "input/key_decoder.h"
 #include "input/line_editor.h"
 #include "ports/terminal_port.h"
+#include "printing/console_inner.h"
 #include "runtime/runtime.h"
 
 namespace conventions {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "numbers/number_text.h"
+
 namespace conventions {
 namespace {
 
@@ -77,10 +79,6 @@ Scaled scale(std::uint32_t m, int e, int q) {
   const auto remainder = static_cast<std::uint64_t>(numerator % five);
   return {whole, 2 * remainder >= five};
 }
-
-// The longest number text: a sign, seven digits, a point and an exponent
-// form, or a sign, a point, seven zeros and seven digits.
-constexpr std::size_t LONGEST_NUMBER_TEXT = 16;
 
 // Writes the sign position and the fixed or exponent form of d1..dn x 10^p,
 // where `digits` holds d1..dn as a whole number without trailing zeros;
@@ -206,6 +204,10 @@ std::size_t single_text(float value, char* text) {
 
 }  // namespace
 
+std::size_t whole_number_text(std::int32_t value, char* text) { return whole_text(value, text); }
+
+std::size_t single_number_text(float value, char* text) { return single_text(value, text); }
+
 std::string number_text(std::int32_t value) {
   char text[LONGEST_NUMBER_TEXT];
   return std::string(text, whole_text(value, text));
@@ -214,31 +216,6 @@ std::string number_text(std::int32_t value) {
 std::string number_text(float value) {
   char text[LONGEST_NUMBER_TEXT];
   return std::string(text, single_text(value, text));
-}
-
-namespace {
-
-// The item of a printed number: its number text and one blank.
-void print_item(OutputTarget target, char* text, std::size_t length, Separator separator, Where where) {
-  text[length++] = ' ';
-  print_text(target, std::string_view(text, length), separator, where);
-}
-
-}  // namespace
-
-void print_integer(OutputTarget target, std::int16_t value, Separator separator, Where where) {
-  char text[LONGEST_NUMBER_TEXT + 1];
-  print_item(target, text, whole_text(value, text), separator, where);
-}
-
-void print_long(OutputTarget target, std::int32_t value, Separator separator, Where where) {
-  char text[LONGEST_NUMBER_TEXT + 1];
-  print_item(target, text, whole_text(value, text), separator, where);
-}
-
-void print_single(OutputTarget target, float value, Separator separator, Where where) {
-  char text[LONGEST_NUMBER_TEXT + 1];
-  print_item(target, text, single_text(value, text), separator, where);
 }
 
 }  // namespace conventions

@@ -1,34 +1,34 @@
-// The one console of the run: the screen model and its writer, or the
-// column count of redirected standard output.
+// The one console of the run: the screen model, its writer and the screen as
+// a print target, or redirected standard output.
 #pragma once
 
 #include <memory>
+#include <optional>
 
+#include "printing/redirected_output.h"
+#include "printing/screen_output.h"
 #include "screen/screen_model.h"
 #include "screen/terminal_writer.h"
 
 namespace conventions {
 
 struct ConsoleState {
-  // Redirected output: every byte as itself, a line end as 13 10, and the
-  // column counted by the console itself. The bytes of one item, with the
-  // line ends and blanks around it, are gathered here and go to the
-  // terminal in one write.
-  struct Gathered {
-    std::unique_ptr<char[]> bytes;
-    std::size_t capacity = 0;
-  };
-
-  bool redirected = true;
-  int redirected_column = 0;
+  // Standard output as bytes: when it is redirected, and also before the
+  // screen is taken and after it is given back.
+  RedirectedOutput redirected_output;
+  // While the screen is drawn on.
   std::unique_ptr<TerminalWriter> writer;
   std::unique_ptr<ScreenModel> screen;
-  Gathered gathered;
-};
+  std::optional<ScreenOutput> screen_output;
 
-// Takes the screen as it finds it; called once by run_program.
-void start_console();
-// Puts the terminal back; safe to call more than once.
-void finish_console();
+  // `step` on the console's print target in use, passed as its own kind so
+  // that the print rules call it directly.
+  template <typename Step>
+  decltype(auto) on_output(TerminalPort& port, Step step) {
+    if (screen_output) return step(*screen_output);
+    redirected_output.send_to(port);
+    return step(redirected_output);
+  }
+};
 
 }  // namespace conventions

@@ -2,8 +2,11 @@
 // buffer and the column that the print rules count.
 #include "printing/text_file_printing.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
+#include "conventions/console.h"
 #include "conventions/files.h"
 #include "dos_files/file_table.h"
 #include "dos_files/open_files.h"
@@ -12,13 +15,6 @@ namespace conventions {
 namespace {
 
 constexpr char CR = 13;
-constexpr char LF = 10;
-
-OpenFile& output_file(int file_number, Where where) {
-  OpenFile& file = open_file_of(file_number, where);
-  if (file.mode != MODE_OUTPUT) fail(BAD_FILE_MODE, where);
-  return file;
-}
 
 // The column after writing `bytes`: the printable bytes (32 and above)
 // behind the last byte 13, or added to `column` when there is none, counted
@@ -60,42 +56,23 @@ void put_bytes(OpenFile& file, std::string_view bytes, Where where) {
   }
 }
 
-void write_bytes(OpenFile& file, std::string_view bytes, Where where) {
-  file.column = column_after(file.column, bytes);
-  put_bytes(file, bytes, where);
-}
-
 }  // namespace
 
-int text_file_column(int file_number, Where where) { return output_file(file_number, where).column; }
-
-void text_file_write(int file_number, std::string_view bytes, Where where) {
-  write_bytes(output_file(file_number, where), bytes, where);
+OpenFile& output_file(int file_number, Where where) {
+  OpenFile& file = open_file_of(file_number, where);
+  if (file.mode != MODE_OUTPUT) fail(BAD_FILE_MODE, where);
+  return file;
 }
 
-void print_to_text_file(int file_number, std::string_view text, Separator separator, Where where) {
-  OpenFile& file = output_file(file_number, where);
-  if (!text.empty()) write_bytes(file, text, where);
-  switch (separator) {
-    case SEP_NONE:
-      break;
-    case SEP_ZONE: {
-      // Always the blanks to the next zone: a text file's width is unlimited.
-      static constexpr std::string_view ZONE_BLANKS = "              ";
-      static_assert(ZONE_BLANKS.size() == ZONE_WIDTH);
-      write_bytes(file, ZONE_BLANKS.substr(0, static_cast<std::size_t>(zone_blanks(file.column))), where);
-      break;
-    }
-    case SEP_LINE_END:
-      file.column = 0;
-      if (file.buffer_size - file.buffer_fill > 2) {
-        file.buffer[file.buffer_fill++] = CR;
-        file.buffer[file.buffer_fill++] = LF;
-      } else {
-        put_bytes(file, "\r\n", where);
-      }
-      break;
-  }
+void TextFileOutput::put(std::string_view bytes) {
+  file_.column = column_after(file_.column, bytes);
+  put_bytes(file_, bytes, where_);
+}
+
+int text_file_column(int file_number, Where where) { return TextFileOutput(file_number, where).column(); }
+
+void text_file_write(int file_number, std::string_view bytes, Where where) {
+  TextFileOutput(file_number, where).put(bytes);
 }
 
 }  // namespace conventions

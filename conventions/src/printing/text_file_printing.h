@@ -1,22 +1,48 @@
-// A print item into a text file, for the print operations.
+// A text file open for output as a print target.
 #pragma once
 
 #include <string_view>
 
 #include "conventions/console.h"
 #include "conventions/run_time_error.h"
+#include "dos_files/file_table.h"
+#include "printing/print_target.h"
 
 namespace conventions {
 
-// The writing side that the print operations use: the file must be open in
-// MODE_OUTPUT (52 when not open, 54 in MODE_INPUT, ...).
+// The file open under `file_number` for output: error 52 when it is not
+// open, 54 when it is open in another mode.
+OpenFile& output_file(int file_number, Where where);
+
+// The file's transfer buffer and its column: the bytes of code 32 and above
+// since the last byte 13, counted modulo 256. Its width is unlimited, so
+// every item fits and every comma writes its blanks; a line end is 13 10.
+// morvelt writes whole data sets through here: the short steps are inline.
+class TextFileOutput final : public PrintTarget {
+ public:
+  // The file open under `file_number`, looked up as output_file does.
+  TextFileOutput(int file_number, Where where)
+      : PrintTarget(UNLIMITED_WIDTH), file_(output_file(file_number, where)), where_(where) {}
+
+  int column() const override { return file_.column; }
+  void put(std::string_view bytes) override;
+  void line_end() override {
+    file_.column = 0;
+    if (file_.buffer_size - file_.buffer_fill > 2) {
+      file_.buffer[file_.buffer_fill++] = '\r';
+      file_.buffer[file_.buffer_fill++] = '\n';
+    } else {
+      put("\r\n");
+    }
+  }
+
+ private:
+  OpenFile& file_;
+  Where where_;
+};
+
+// The column and the bytes of a text file, by number, as a text file output.
 int text_file_column(int file_number, Where where = CONVENTIONS_HERE);
 void text_file_write(int file_number, std::string_view bytes, Where where = CONVENTIONS_HERE);
-
-// The item steps for a text file: the file is looked up once (52 when not
-// open, 54 when not open for output), then the text and the separator's
-// blanks or line end go into its buffer. The line-fit rule lets every item
-// through a text file, so no line end comes in front.
-void print_to_text_file(int file_number, std::string_view text, Separator separator, Where where);
 
 }  // namespace conventions

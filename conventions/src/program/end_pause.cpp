@@ -1,6 +1,6 @@
 #include "program/end_pause.h"
 
-#include "conventions/console.h"
+#include "printing/console_inner.h"
 #include "program/straight_output.h"
 #include "runtime/runtime.h"
 

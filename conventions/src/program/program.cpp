@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "conventions/console.h"
 #include "conventions/files.h"
+#include "printing/console_inner.h"
 #include "program/end_pause.h"
 #include "program/straight_output.h"
 #include "runtime/runtime.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "conventions/console.h"
+#include "printing/console_inner.h"
 #include "runtime/runtime.h"
 
 namespace conventions {

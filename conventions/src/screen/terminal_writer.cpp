@@ -1,6 +1,6 @@
 #include "screen/terminal_writer.h"
 
-#include "conventions/console.h"
+#include "printing/cursor.h"
 #include "screen/cp437.h"
 
 namespace conventions {

@@ -1,0 +1,37 @@
+// The number print items of number_text.h: the number text and one blank,
+// as one item of a print sequence.
+#include <cstddef>
+#include <string_view>
+
+#include "conventions/console.h"
+#include "conventions/number_text.h"
+#include "numbers/number_text.h"
+
+namespace conventions {
+namespace {
+
+// The item of a number whose text stands in `item`, `length` bytes of it:
+// the text and its blank.
+void print_number(OutputTarget target, char* item, std::size_t length, Separator separator, Where where) {
+  item[length++] = ' ';
+  print_text(target, std::string_view(item, length), separator, where);
+}
+
+}  // namespace
+
+void print_integer(OutputTarget target, std::int16_t value, Separator separator, Where where) {
+  char item[LONGEST_NUMBER_TEXT + 1];
+  print_number(target, item, whole_number_text(value, item), separator, where);
+}
+
+void print_long(OutputTarget target, std::int32_t value, Separator separator, Where where) {
+  char item[LONGEST_NUMBER_TEXT + 1];
+  print_number(target, item, whole_number_text(value, item), separator, where);
+}
+
+void print_single(OutputTarget target, float value, Separator separator, Where where) {
+  char item[LONGEST_NUMBER_TEXT + 1];
+  print_number(target, item, single_number_text(value, item), separator, where);
+}
+
+}  // namespace conventions
