@@ -112,7 +112,7 @@ class LineReader {
           return editor_.line();
         case EditOutcome::BREAK:
           finish();
-          break_program();
+          break_program(where_);
       }
     }
   }
@@ -121,6 +121,11 @@ class LineReader {
   Key next_key() {
     while (keys_.empty()) {
       int byte = next_byte(port_, from_terminal_ && decoder_.in_sequence());
+      // The question could not be shown: standard output failed.
+      if (const int error = port_.output_failure()) {
+        finish();
+        fail(error, where_);
+      }
       if (byte == INPUT_END) {
         finish();
         fail(INPUT_PAST_END, where_);
@@ -131,7 +136,7 @@ class LineReader {
           continue;
         }
         finish();
-        break_program();  // a Ctrl-Break while waiting for a key
+        break_program(where_);  // a Ctrl-Break while waiting for a key
       }
       auto code = static_cast<std::uint8_t>(byte);
       if (!from_terminal_) {
@@ -272,6 +277,9 @@ void wait_key() {
   TerminalPort& port = terminal();
   if (!port.input_is_terminal() || !port.output_is_terminal()) return;
   console_flush();
+  // Nothing to wait for once the screen takes no more output; the next
+  // print item tells why.
+  if (port.output_broken()) return;
   port.wait_new_key();
 }
 

@@ -308,7 +308,7 @@ void print_text(OutputTarget target, std::string_view text, Separator separator,
     print_to_text_file(target.file_number, text, separator, where);
     return;
   }
-  if (terminal().output_broken()) end_quietly();
+  if (terminal().output_broken()) standard_output_broken(where);
   if (console_is_redirected()) {
     print_redirected(text, separator);
     return;
