@@ -260,6 +260,16 @@ bool PtyScreen::wait_for(std::string_view text, int timeout_ms) {
   }
 }
 
+bool PtyScreen::wait_for_output(std::string_view bytes, int timeout_ms) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    if (output_.find(bytes) != std::string::npos) return true;
+    int left = milliseconds_left(deadline);
+    if (left == 0) return false;
+    pump(left < 50 ? left : 50);
+  }
+}
+
 void PtyScreen::settle(int quiet_ms) {
   while (pump(quiet_ms)) {
   }

@@ -68,6 +68,8 @@ class PtyScreen {
   bool wait_stopped(int timeout_ms = 5000);
   // Reads output until `text` shows anywhere on the screen; false on time-out.
   bool wait_for(std::string_view text, int timeout_ms = 5000);
+  // Reads output until the program has sent `bytes`; false on time-out.
+  bool wait_for_output(std::string_view bytes, int timeout_ms = 5000);
   // Reads output until none came for `quiet_ms`.
   void settle(int quiet_ms = 150);
   // Waits for the program's end; its exit code, or 128 + signal.
