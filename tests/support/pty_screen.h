@@ -166,7 +166,7 @@ enum class StandardOutput {
   READER_GONE,  // a pipe whose reader has left
 };
 struct Redirection {
-  std::string_view input;
+  std::string_view input = {};
   StandardOutput output = StandardOutput::FILE;
   bool input_closed = false;  // no descriptor 0 (<&-)
   bool error_closed = false;  // no descriptor 2 (2>&-)
