@@ -28,7 +28,7 @@ class FakeTerminal : public conventions::TerminalPort {
   int output_error = 0;
   std::optional<int> terminal_cursor_style;  // what the terminal says of its cursor style
   std::string restore_sequence;              // as the writer last told it
-  int wait_count = 0;  // calls of wait_new_key
+  int wait_count = 0;                        // calls of wait_new_key
   int discard_count = 0;
   bool break_flag = false;
   bool started = false;
