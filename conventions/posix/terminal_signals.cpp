@@ -188,7 +188,7 @@ void forget_modes() { modes_kept = 0; }
 void set_restore_sequence(std::string_view bytes) {
   const int next = 1 - restore_in_use;
   const std::size_t length = std::min(bytes.size(), RESTORE_ROOM);
-  std::memcpy(restore_bytes[next], bytes.data(), length);
+  if (length > 0) std::memcpy(restore_bytes[next], bytes.data(), length);
   restore_length[next] = static_cast<sig_atomic_t>(length);
   std::atomic_signal_fence(std::memory_order_seq_cst);
   restore_in_use = next;
