@@ -33,6 +33,7 @@ void show_usage() {
 }
 
 void kestrin_main() {
+  conventions::end_when_output_goes();  // the dump is the work: nobody reads it once the output has gone
   const std::string tail = conventions::command_tail();
   if (wants_usage(tail)) {
     show_usage();

@@ -1,4 +1,6 @@
 // The real kestrin on a pseudo-terminal, its screen read through libvterm.
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -144,6 +146,83 @@ TEST(KestrinPty, EveryByteShowsAsItsCodePageSymbol) {
     if (text == " ") text.clear();  // an empty cell, drawn as a blank or left alone
     EXPECT_EQ(text, expected[column - 1]) << "column " << column;
   }
+}
+
+// `pages` pages of 24 lines of `width` bytes, and a last line.
+std::string pages_of(int pages, int width) {
+  std::string bytes;
+  for (int line = 0; line < pages * 24 + 1; ++line)
+    bytes += std::string(static_cast<std::size_t>(width), static_cast<char>('a' + line % 26));
+  return bytes;
+}
+
+// A key held down through a long dump fills the system's input queue; every
+// pause still ends at the next key, the oldest keys making room.
+TEST(KestrinPty, APauseEndsAtTheNextKeyHoweverManyWait) {
+  TemporaryDirectory directory;
+  directory.write("PAGES.BIN", pages_of(4, 10));
+  PtyScreen screen;
+  screen.start(KESTRIN, {"pages.bin 10"}, directory.path());
+  ASSERT_TRUE(screen.wait_for("(Hit key"));
+  screen.settle();
+  screen.type_for(std::string(6000, 'x'), 3000);
+  EXPECT_EQ(screen.type_until_exit("y", 10000), 0) << screen.screen_text();
+}
+
+// Ctrl-Break ends the pause that waits, like a key, and no later one.
+TEST(KestrinPty, CtrlBreakEndsThePauseThatWaitsOnly) {
+  TemporaryDirectory directory;
+  directory.write("PAGES.BIN", pages_of(3, 10));
+  PtyScreen screen;
+  screen.start(KESTRIN, {"pages.bin 10"}, directory.path());
+  ASSERT_TRUE(screen.wait_for("(Hit key"));
+  screen.settle();
+  for (const char* pause : {"Hit a key... ( 24 )", "Hit a key... ( 48 )", "Hit a key... ( 72 )"}) {
+    screen.send_break();
+    ASSERT_TRUE(screen.wait_for(pause)) << screen.screen_text();
+    screen.settle(300);
+    EXPECT_FALSE(screen.exited()) << pause;
+  }
+  screen.send_break();
+  EXPECT_EQ(screen.wait_exit(), 0);
+  EXPECT_TRUE(screen.echo_and_canonical_on());
+}
+
+// A Ctrl-Break while the dump is being written, and no pause waits, ends
+// no pause: the next one still waits for its key.
+TEST(KestrinPty, CtrlBreakWhileNoPauseWaitsEndsNone) {
+  TemporaryDirectory directory;
+  // Pages far larger than the terminal's buffers: the dump blocks in
+  // writing while the test reads nothing.
+  directory.write("PAGES.BIN", pages_of(2, 20000));
+  PtyScreen screen;
+  screen.start(KESTRIN, {"pages.bin 20000"}, directory.path());
+  ASSERT_TRUE(screen.wait_for("(Hit key"));
+  screen.settle();
+  screen.type("x");
+  usleep(300'000);
+  screen.send_break();
+  ASSERT_TRUE(screen.wait_for("Hit a key... ( 24 )", 20000));
+  screen.settle(300);
+  EXPECT_FALSE(screen.exited());
+  EXPECT_EQ(screen.screen_text().find("( 48 )"), std::string::npos);
+  screen.type("y");
+  ASSERT_TRUE(screen.wait_for("Hit a key... ( 48 )", 20000));
+  EXPECT_EQ(screen.type_until_exit("z", 20000), 0);
+}
+
+// Keys the dump did not take go back to the terminal for the shell.
+TEST(KestrinPty, KeysNotTakenGoBackToTheShell) {
+  TemporaryDirectory directory;
+  directory.write("SHORT.BIN", "just one line");
+  PtyScreen screen;
+  screen.start_under_shell(KESTRIN, {"short.bin"}, directory.path());
+  ASSERT_TRUE(screen.wait_for("(Hit key"));
+  screen.settle();
+  // The first key ends the wait and stays typed ahead with the others.
+  screen.type("xyz");
+  ASSERT_TRUE(screen.wait_for("[left:xyz]")) << screen.screen_text();
+  EXPECT_EQ(screen.wait_exit(), 0);
 }
 
 }  // namespace

@@ -154,4 +154,67 @@ TEST_F(KeyboardPty, CtrlBreakWhileWaitingForAKeyEndsWithBreak) {
   EXPECT_EQ(directory_.read("CD.DAT").size(), 230u);
 }
 
+// Keys typed before the program reads them are its keys, in order: typed
+// before it started (through the shell's line modes), while it asks the
+// terminal where the cursor is, or on a terminal that never answers.
+TEST(KeysTypedAhead, AreNeverLostOrReordered) {
+  enum class When { BEFORE_START, WHILE_ASKING, NO_ANSWER };
+  for (When when : {When::BEFORE_START, When::WHILE_ASKING, When::NO_ANSWER}) {
+    SCOPED_TRACE(static_cast<int>(when));
+    TemporaryDirectory directory;
+    PtyScreen screen;
+    const std::string answers = "ta.cd\rArtist\rTitle\r\rSong\r5\r**\r\r\r";
+    if (when != When::BEFORE_START) screen.hold_answers();
+    screen.start(TULVAN, {}, directory.path());
+    if (when == When::BEFORE_START) {
+      screen.type(answers);
+    } else {
+      // The question is out; the answer is not in yet.
+      ASSERT_TRUE(screen.wait_for_output("\x1b[6n"));
+      screen.type(answers);
+      if (when == When::WHILE_ASKING) screen.release_answers();
+    }
+    ASSERT_EQ(screen.wait_exit(), 0) << screen.screen_text();
+    EXPECT_NE(screen.screen_text().find("Filename? ta.cd\n"), std::string::npos) << screen.screen_text();
+    const std::string cd = directory.read("TA.CD");
+    ASSERT_EQ(cd.size(), 460u);
+    EXPECT_EQ(cd.substr(0, 6), "Artist");
+    EXPECT_EQ(cd.substr(50, 5), "Title");
+    EXPECT_EQ(cd.substr(230 + 50, 4), "Song");
+  }
+}
+
+// The user's cursor style comes back after a run that changed the shape.
+TEST(CursorStyle, IsPutBackAsTheTerminalHadIt) {
+  TemporaryDirectory directory;
+  PtyScreen screen;
+  screen.show_before_start("\x1b[2 q");  // a steady block
+  screen.start(TULVAN, {}, directory.path());
+  for (const char* question : {"Filename?", "Default Artist?", "CD Title?", "Track 1----", "Song?"}) {
+    ASSERT_TRUE(screen.wait_for(question)) << screen.screen_text();
+    screen.settle(30);
+    if (std::string(question) == "Song?") {
+      EXPECT_EQ(screen.cursor_shape(), CURSOR_UNDERLINE);
+    }
+    screen.type(std::string(question) == "Filename?" ? "cd.dat\r" : "\r");
+  }
+  screen.type("1\r**\r\r\r");
+  ASSERT_EQ(screen.wait_exit(), 0);
+  EXPECT_EQ(screen.cursor_shape(), CURSOR_BLOCK);
+  EXPECT_FALSE(screen.cursor_blinking());
+  EXPECT_TRUE(screen.cursor_visible());
+}
+
+// Keys typed beyond the last question go back to the terminal for the shell.
+TEST(KeysTypedAhead, LeftAtTheEndGoBackToTheShell) {
+  TemporaryDirectory directory;
+  PtyScreen screen;
+  screen.start_under_shell(TULVAN, {}, directory.path());
+  ASSERT_TRUE(screen.wait_for("Filename?"));
+  screen.type("cd.dat\rA\rT\r**\r\r\rls -l");
+  ASSERT_TRUE(screen.wait_for("[left:ls -l]")) << screen.screen_text();
+  EXPECT_EQ(screen.wait_exit(), 0);
+  EXPECT_EQ(directory.read("CD.DAT").size(), 230u);
+}
+
 }  // namespace

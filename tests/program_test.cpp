@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <regex>
+#include <source_location>
 #include <string>
 #include <vector>
 
 #include "conventions/console.h"
+#include "printing/console_inner.h"
 #include "program/program_start.h"
 #include "testing/fake_terminal.h"
 #include "testing/test_runtime.h"
@@ -139,6 +142,99 @@ TEST(ProgramTest, NormalEndWritesNothing) {
   fake.output_terminal = false;
   EXPECT_EQ(run_with(fake, {}, [] {}), 0);
   EXPECT_EQ(fake.output, "");
+}
+
+// The report line of error `message` at `site`, as the report writes it.
+std::string report_of(std::string_view message, CallSite site) {
+  char place[10];
+  std::snprintf(place, sizeof place, "%04X:%04X", site.segment, site.offset);
+  return "\r\n" + std::string(message) + " in module KESTRIN  at address " + place + "\r\n";
+}
+
+// What the routines of the next test do: break the fake's output between two
+// print items, then go on.
+struct Breaking {
+  FakeTerminal* terminal = nullptr;
+  bool gone = false;
+  int error = 0;
+  bool output_is_work = false;
+  bool after_last_item = false;  // broken only once everything is printed
+  bool reached_end = false;
+  std::source_location second_item;
+  std::source_location end;
+} breaking;
+
+void print_break_print() {
+  if (breaking.output_is_work) end_when_output_goes();
+  print_text(CONSOLE, "one", SEP_LINE_END);
+  console_flush();
+  auto break_output = [] {
+    breaking.terminal->output_gone = breaking.gone;
+    breaking.terminal->output_error = breaking.error;
+  };
+  if (!breaking.after_last_item) break_output();
+  breaking.second_item = std::source_location::current();
+  print_text(CONSOLE, "two", SEP_LINE_END, breaking.second_item);
+  if (breaking.after_last_item) break_output();
+  breaking.reached_end = true;
+  breaking.end = std::source_location::current();
+  end_program(breaking.end);
+}
+
+TEST(ProgramTest, StandardOutputThatBreaks) {
+  struct Case {
+    const char* what;
+    bool gone;
+    int error;
+    bool output_is_work;
+    bool after_last_item;
+    int exit_code;
+    bool reached_end;
+  };
+  const Case cases[] = {
+      {"a reader who left: the work goes on", true, 0, false, false, 0, true},
+      {"a reader who left when the output is the work", true, 0, true, false, 0, false},
+      {"a full disk", false, DISK_FULL, false, false, 255, false},
+      {"an I/O error when the output is the work", false, DEVICE_IO_ERROR, true, false, 255, false},
+      {"a full disk found at the end", false, DISK_FULL, false, true, 255, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeTerminal fake;
+    fake.output_terminal = false;
+    breaking = Breaking{};
+    breaking.terminal = &fake;
+    breaking.gone = c.gone;
+    breaking.error = c.error;
+    breaking.output_is_work = c.output_is_work;
+    breaking.after_last_item = c.after_last_item;
+    EXPECT_EQ(run_with(fake, {}, print_break_print), c.exit_code);
+    EXPECT_EQ(breaking.reached_end, c.reached_end);
+    EXPECT_EQ(fake.output, "one\r\n");
+    EXPECT_TRUE(fake.restored);
+    if (c.error == 0) {
+      EXPECT_EQ(fake.error_output, "");
+    } else {
+      // On standard error, at the call that met the failure.
+      const CallSite site = CallSite::from(c.after_last_item ? breaking.end : breaking.second_item);
+      EXPECT_EQ(fake.error_output, report_of(error_message(c.error), site));
+    }
+  }
+}
+
+TEST(ProgramTest, AReportGoesToStandardErrorWhenTheOutputHasGone) {
+  FakeTerminal fake;
+  fake.output_terminal = false;
+  breaking = Breaking{};
+  breaking.terminal = &fake;
+  int code = run_with(fake, {}, [] {
+    breaking.terminal->output_gone = true;
+    print_text(CONSOLE, "dropped", SEP_LINE_END);
+    fail(BAD_FILE_NAME);
+  });
+  EXPECT_EQ(code, 255);
+  EXPECT_EQ(fake.output, "");
+  EXPECT_NE(fake.error_output.find("Bad file name in module KESTRIN  at address "), std::string::npos);
 }
 
 }  // namespace

@@ -49,6 +49,13 @@ struct PosixCalls {
   int (*nanosleep)(const struct timespec* wanted, struct timespec* left);
   int (*sigaction)(int signal_number, const struct sigaction* action, struct sigaction* old);
   int (*raise)(int signal_number);
+
+  // Descriptors, signal masks and the terminal's foreground.
+  int (*dup2)(int from, int to);
+  int (*sigprocmask)(int how, const sigset_t* set, sigset_t* old);
+  pid_t (*tcgetpgrp)(int fd);
+  pid_t (*getpgrp)();
+  void (*exit_now)(int code);
 };
 
 // The real calls.

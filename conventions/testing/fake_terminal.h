@@ -20,8 +20,15 @@ class FakeTerminal : public conventions::TerminalPort {
   // Bytes to read; a KEY_TIMEOUT entry acts as a pause. Once the queue is
   // empty every read gives INPUT_END, so a test never waits.
   std::deque<int> input;
-  std::string output;  // every byte written and flushed
-  int wait_count = 0;  // calls of wait_new_key
+  std::string output;        // every byte written and flushed
+  std::string error_output;  // every byte written to standard error
+  // Standard output has gone (a reader who left), or failed with this
+  // run-time error; from then on what is written is dropped.
+  bool output_gone = false;
+  int output_error = 0;
+  std::optional<int> terminal_cursor_style;  // what the terminal says of its cursor style
+  std::string restore_sequence;              // as the writer last told it
+  int wait_count = 0;                        // calls of wait_new_key
   int discard_count = 0;
   bool break_flag = false;
   bool started = false;
@@ -33,11 +40,18 @@ class FakeTerminal : public conventions::TerminalPort {
 
   bool output_is_terminal() override { return output_terminal; }
   bool input_is_terminal() override { return input_terminal; }
-  void write(std::string_view bytes) override { pending_ += bytes; }
+  void write(std::string_view bytes) override {
+    if (!output_broken()) pending_ += bytes;
+  }
   void flush() override {
-    output += pending_;
+    if (!output_broken()) output += pending_;
     pending_.clear();
   }
+  bool output_broken() override { return output_gone || output_error != 0; }
+  int output_failure() override { return output_error; }
+  void write_error_output(std::string_view bytes) override { error_output += bytes; }
+  std::optional<int> cursor_style() override { return terminal_cursor_style; }
+  void set_restore_sequence(std::string_view bytes) override { restore_sequence = bytes; }
   std::optional<conventions::TerminalSize> size() override { return terminal_size; }
   std::optional<std::pair<int, int>> query_cursor() override {
     if (!answers_cursor_query) return std::nullopt;

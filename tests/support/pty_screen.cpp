@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -53,6 +55,30 @@ std::vector<char*> argument_vector(const std::string& program, const std::vector
   return argv;
 }
 
+// A program killed by a signal in a test leaves no core file behind.
+void no_core_files() {
+  struct rlimit none {};
+  setrlimit(RLIMIT_CORE, &none);
+}
+
+// The shell of start_under_shell: the job in the foreground, a line awaited
+// whenever it stops, and what is typed ahead read once it has ended.
+constexpr const char* JOB_SHELL = R"sh(set -m
+"$@"; s=$?
+while [ -n "$(jobs -p)" ]; do printf '\r\n[stopped %s]\r\n' "$s"; IFS= read -r _; fg; s=$?; done
+printf '\r\n[exit %s]\r\n' "$s"
+IFS= read -r -t 0.5 left; printf '[left:%s]\r\n' "$left"
+exit "$s")sh";
+
+// The state of a process as /proc tells it: 'T' when stopped; 0 when gone.
+char process_state(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t name_end = line.rfind(')');
+  return name_end == std::string::npos || name_end + 2 >= line.size() ? 0 : line[name_end + 2];
+}
+
 }  // namespace
 
 PtyScreen::PtyScreen(int rows, int columns) : rows_(rows), columns_(columns) {
@@ -83,6 +109,7 @@ int PtyScreen::on_property(int property, void* value, void* user) {
   auto* v = static_cast<VTermValue*>(value);
   if (property == VTERM_PROP_CURSORVISIBLE) self->cursor_visible_ = v->boolean != 0;
   if (property == VTERM_PROP_CURSORSHAPE) self->cursor_shape_ = v->number;
+  if (property == VTERM_PROP_CURSORBLINK) self->cursor_blinking_ = v->boolean != 0;
   return 1;
 }
 
@@ -94,10 +121,20 @@ int PtyScreen::on_bell(void* user) {
 void PtyScreen::on_terminal_output(const char* bytes, std::size_t length, void* user) {
   // The terminal's answers (to the cursor position query) go to the program.
   auto* self = static_cast<PtyScreen*>(user);
-  if (self->master_ >= 0) {
+  if (self->answer_for_test_ != nullptr) {
+    self->answer_for_test_->append(bytes, length);
+  } else if (self->holding_answers_) {
+    self->held_answers_.append(bytes, length);
+  } else if (self->master_ >= 0) {
     ssize_t ignored = write(self->master_, bytes, length);
     (void)ignored;
   }
+}
+
+void PtyScreen::release_answers() {
+  holding_answers_ = false;
+  type(held_answers_);
+  held_answers_.clear();
 }
 
 void PtyScreen::show_before_start(std::string_view bytes) { feed(bytes.data(), bytes.size()); }
@@ -118,10 +155,60 @@ void PtyScreen::start(const std::string& program, const std::vector<std::string>
   if (child_ == 0) {
     if (chdir(directory.c_str()) != 0) _exit(126);
     setenv("TERM", "xterm-256color", 1);
+    no_core_files();
     execv(program.c_str(), argv.data());
     _exit(127);
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+void PtyScreen::start_under_shell(const std::string& program, const std::vector<std::string>& arguments,
+                                  const std::string& directory) {
+  std::vector<std::string> words{"-c", JOB_SHELL, "job-shell", program};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  under_shell_ = true;
+  start("/bin/bash", words, directory);
+}
+
+pid_t PtyScreen::program_pid() {
+  if (!under_shell_) return child_;
+  if (job_ > 0) return job_;
+  const std::string children =
+      "/proc/" + std::to_string(child_) + "/task/" + std::to_string(child_) + "/children";
+  auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (milliseconds_left(deadline) > 0) {
+    std::ifstream in(children);
+    pid_t pid = 0;
+    if (in >> pid && pid > 0) {
+      job_ = pid;
+      return job_;
+    }
+    pump(10);
+  }
+  return child_;
+}
+
+void PtyScreen::send_signal(int signal_number) { kill(program_pid(), signal_number); }
+
+void PtyScreen::resize(int rows, int columns) {
+  rows_ = rows;
+  columns_ = columns;
+  vterm_set_size(vterm_, rows, columns);
+  vterm_screen_flush_damage(screen_);
+  struct winsize size {};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ioctl(master_, TIOCSWINSZ, &size);
+}
+
+bool PtyScreen::wait_stopped(int timeout_ms) {
+  const pid_t pid = program_pid();
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    if (process_state(pid) == 'T') return true;
+    if (milliseconds_left(deadline) == 0) return false;
+    pump(10);
+  }
 }
 
 bool PtyScreen::pump(int timeout_ms) {
@@ -148,12 +235,35 @@ void PtyScreen::type(std::string_view bytes) {
   }
 }
 
+std::size_t PtyScreen::type_for(std::string_view bytes, int timeout_ms) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  std::size_t done = 0;
+  while (done < bytes.size() && milliseconds_left(deadline) > 0) {
+    ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
+    if (n > 0)
+      done += static_cast<std::size_t>(n);
+    else
+      pump(10);
+  }
+  return done;
+}
+
 void PtyScreen::send_break() { kill(child_, SIGINT); }
 
 bool PtyScreen::wait_for(std::string_view text, int timeout_ms) {
   auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
     if (screen_text().find(text) != std::string::npos) return true;
+    int left = milliseconds_left(deadline);
+    if (left == 0) return false;
+    pump(left < 50 ? left : 50);
+  }
+}
+
+bool PtyScreen::wait_for_output(std::string_view bytes, int timeout_ms) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    if (output_.find(bytes) != std::string::npos) return true;
     int left = milliseconds_left(deadline);
     if (left == 0) return false;
     pump(left < 50 ? left : 50);
@@ -245,6 +355,43 @@ bool PtyScreen::echo_and_canonical_on() const {
   return (modes.c_lflag & ECHO) != 0 && (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ISIG) != 0;
 }
 
+bool PtyScreen::raw_modes_on() const {
+  struct termios modes;
+  if (tcgetattr(master_, &modes) != 0) return false;
+  return (modes.c_lflag & (ECHO | ICANON | ISIG)) == 0 && (modes.c_iflag & ICRNL) == 0;
+}
+
+void PtyScreen::set_line_modes() {
+  struct termios modes;
+  if (tcgetattr(master_, &modes) != 0) return;
+  modes.c_lflag |= ECHO | ICANON | ISIG | IEXTEN;
+  modes.c_iflag |= ICRNL;
+  tcsetattr(master_, TCSANOW, &modes);
+}
+
+// Asks the terminal for one of its settings (a status string) and gives
+// its parameters.
+std::string PtyScreen::ask_terminal(std::string_view setting) {
+  std::string answer;
+  answer_for_test_ = &answer;
+  const std::string question = "\x1bP$q" + std::string(setting) + "\x1b\\";
+  feed(question.data(), question.size());
+  answer_for_test_ = nullptr;
+  const std::string head = "\x1bP1$r";
+  const std::string tail = std::string(setting) + "\x1b\\";
+  if (answer.size() < head.size() + tail.size() || answer.compare(0, head.size(), head) != 0 ||
+      answer.compare(answer.size() - tail.size(), tail.size(), tail) != 0)
+    return "?" + answer;
+  return answer.substr(head.size(), answer.size() - head.size() - tail.size());
+}
+
+std::string PtyScreen::scroll_region() { return ask_terminal("r"); }
+
+std::string PtyScreen::pen() {
+  std::string parameters = ask_terminal("m");
+  return parameters.empty() ? "0" : parameters;
+}
+
 TemporaryDirectory::TemporaryDirectory() {
   // A valid 8.3 name is its own DOS name, so what a test expects of the
   // directory's DOS path does not hang on the other entries of /tmp.
@@ -270,6 +417,25 @@ std::string TemporaryDirectory::read(std::string_view name) const {
   return content.str();
 }
 
+namespace {
+
+// A program that hangs is killed, so the test fails instead of waiting.
+int wait_for_child(pid_t child) {
+  int status = 0;
+  auto deadline = Clock::now() + std::chrono::seconds(60);
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (milliseconds_left(deadline) == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      break;
+    }
+    usleep(2000);
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
 RunResult run_redirected(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& directory, std::string_view input) {
   TemporaryDirectory scratch;
@@ -287,23 +453,76 @@ RunResult run_redirected(const std::string& program, const std::vector<std::stri
     dup2(in, 0);
     dup2(out, 1);
     dup2(out, 2);
+    no_core_files();
     execv(program.c_str(), argv.data());
     _exit(127);
   }
-  // A program that hangs is killed, so the test fails instead of waiting.
-  int status = 0;
-  auto deadline = Clock::now() + std::chrono::seconds(60);
-  while (waitpid(child, &status, WNOHANG) == 0) {
-    if (milliseconds_left(deadline) == 0) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      break;
-    }
-    usleep(2000);
-  }
   RunResult result;
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.exit_code = wait_for_child(child);
   result.output = scratch.read("output");
+  return result;
+}
+
+RunResult run_redirected(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& directory, const Redirection& redirection) {
+  TemporaryDirectory scratch;
+  scratch.write("input", redirection.input);
+  const std::string input_path = scratch.file("input");
+  const std::string output_path = scratch.file("output");
+  const std::string error_path = scratch.file("error");
+  auto argv = argument_vector(program, arguments);
+  // The reader of a READER_GONE pipe leaves before the program starts: the
+  // child waits on `ready` until the parent has closed its end too.
+  int pipe_ends[2] = {-1, -1};
+  int ready[2] = {-1, -1};
+  if (pipe(pipe_ends) != 0 || pipe(ready) != 0) throw std::runtime_error("pipe failed");
+  pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    setsid();
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    int in = open(input_path.c_str(), O_RDONLY);
+    int error = open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int out = -1;
+    switch (redirection.output) {
+      case StandardOutput::FILE:
+        out = open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        break;
+      case StandardOutput::FULL_DEVICE:
+        out = open("/dev/full", O_WRONLY);
+        break;
+      case StandardOutput::READER_GONE:
+        out = dup(pipe_ends[1]);
+        break;
+      case StandardOutput::CLOSED:
+        break;
+    }
+    dup2(in, 0);
+    if (out >= 0) dup2(out, 1);
+    dup2(error, 2);
+    for (int fd = 3; fd < 64; ++fd) {
+      if (fd != ready[0]) close(fd);
+    }
+    char go;
+    if (read(ready[0], &go, 1) != 1) _exit(126);
+    close(ready[0]);
+    if (redirection.output == StandardOutput::CLOSED) close(1);
+    if (redirection.input_closed) close(0);
+    if (redirection.error_closed) close(2);
+    no_core_files();
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(pipe_ends[0]);
+  close(pipe_ends[1]);
+  close(ready[0]);
+  ssize_t sent = write(ready[1], "g", 1);
+  (void)sent;
+  close(ready[1]);
+  RunResult result;
+  result.exit_code = wait_for_child(child);
+  result.output = scratch.read("output");
+  result.error_output = scratch.read("error");
   return result;
 }
 

@@ -35,12 +35,41 @@ class PtyScreen {
   // output on the pseudo-terminal.
   void start(const std::string& program, const std::vector<std::string>& arguments,
              const std::string& directory);
+  // The same under a shell with job control, as a user runs it: the program
+  // is the shell's foreground job. When the job stops, the shell writes
+  // "[stopped N]" and waits for a line (type "\n") before it continues the
+  // job with fg. When the job ends it writes "[exit N]", then
+  // "[left:...]" with what it reads of the keys typed ahead before its line
+  // or half a second has passed, and exits with the job's exit code.
+  void start_under_shell(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& directory);
+  // The program's process: the one started, or the shell's job.
+  pid_t program_pid();
+
+  // Whether the terminal answers the program's questions (its cursor
+  // position and cursor style) at once; when held, the answers wait until
+  // released, or for ever.
+  void hold_answers() { holding_answers_ = true; }
+  void release_answers();
+  // Bytes shown on the terminal as another program (the shell) writes them.
+  void show(std::string_view bytes) { feed(bytes.data(), bytes.size()); }
 
   void type(std::string_view bytes);
+  // As type(), but gives up after `timeout_ms` when the program takes no
+  // more; the number of bytes typed.
+  std::size_t type_for(std::string_view bytes, int timeout_ms);
   // Ctrl-Break: SIGINT to the program.
   void send_break();
+  void send_signal(int signal_number);
+  // A new window size: the terminal's and the pseudo-terminal's, which
+  // tells the program's foreground (SIGWINCH).
+  void resize(int rows, int columns);
+  // Waits until the program has stopped (by a signal); false on time-out.
+  bool wait_stopped(int timeout_ms = 5000);
   // Reads output until `text` shows anywhere on the screen; false on time-out.
   bool wait_for(std::string_view text, int timeout_ms = 5000);
+  // Reads output until the program has sent `bytes`; false on time-out.
+  bool wait_for_output(std::string_view bytes, int timeout_ms = 5000);
   // Reads output until none came for `quiet_ms`.
   void settle(int quiet_ms = 150);
   // Waits for the program's end; its exit code, or 128 + signal.
@@ -61,12 +90,22 @@ class PtyScreen {
   int bells() const { return bells_; }
   const std::string& output() const { return output_; }
   bool exited() const { return exited_; }
+  bool cursor_blinking() const { return cursor_blinking_; }
   // The pseudo-terminal's input modes as the program left them.
   bool echo_and_canonical_on() const;
+  // The program's own modes: no echo, no line editing, no signals from keys.
+  bool raw_modes_on() const;
+  // Puts the pseudo-terminal in its usual line modes, as a shell does.
+  void set_line_modes();
+  // Asks the terminal itself: its scroll region as "top;bottom", and its
+  // colours and attributes as the parameters of SGR ("0" when plain).
+  std::string scroll_region();
+  std::string pen();
 
  private:
   bool pump(int timeout_ms);
   void feed(const char* bytes, std::size_t length);
+  std::string ask_terminal(std::string_view setting);
   static int on_property(int property, void* value, void* user);
   static int on_bell(void* user);
   static void on_terminal_output(const char* bytes, std::size_t length, void* user);
@@ -77,10 +116,18 @@ class PtyScreen {
   VTermScreen* screen_;
   int master_ = -1;
   pid_t child_ = -1;
+  bool under_shell_ = false;
+  pid_t job_ = -1;
   bool exited_ = false;
   int exit_code_ = -1;
   bool cursor_visible_ = true;
   int cursor_shape_ = 1;
+  bool cursor_blinking_ = true;
+  bool holding_answers_ = false;
+  std::string held_answers_;
+  // While the terminal is asked something by a test: its answer lands here,
+  // not at the program.
+  std::string* answer_for_test_ = nullptr;
   int bells_ = 0;
   std::string output_;
 };
@@ -104,9 +151,27 @@ class TemporaryDirectory {
 // captured, with no terminal at all (a new session, as in scripts).
 struct RunResult {
   std::string output;
+  std::string error_output;  // with `Redirection`: standard error apart
   int exit_code = -1;
 };
 RunResult run_redirected(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& directory, std::string_view input = {});
+
+// Where run_redirected puts standard output, and what it does with the
+// other descriptors.
+enum class StandardOutput {
+  FILE,         // a file, read back as RunResult::output
+  CLOSED,       // no descriptor 1 at all (>&-)
+  FULL_DEVICE,  // /dev/full: every write fails with "no space"
+  READER_GONE,  // a pipe whose reader has left
+};
+struct Redirection {
+  std::string_view input = {};
+  StandardOutput output = StandardOutput::FILE;
+  bool input_closed = false;  // no descriptor 0 (<&-)
+  bool error_closed = false;  // no descriptor 2 (2>&-)
+};
+RunResult run_redirected(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& directory, const Redirection& redirection);
 
 }  // namespace testing_support

@@ -27,18 +27,20 @@ int run_program(std::string_view module_name, int argc, char** argv, void (*main
 // The command tail: front blanks removed, cut at CR or NUL, upper-cased.
 std::string command_tail();
 
-// The normal end: closes all files, exit code 0.
+// The normal end: closes all files, exit code 0. Standard output that
+// failed meanwhile and was not yet reported is reported here.
 [[noreturn]] void end_program(Where where = CONVENTIONS_HERE);
 // The end after Ctrl-C or Ctrl-Break while a line is read: "*Break*", exit 0.
-[[noreturn]] void break_program();
+[[noreturn]] void break_program(Where where = CONVENTIONS_HERE);
 
-// The end when standard output has gone (a closed output, or a pipe whose
-// reader left): nothing more can be shown, so the program stops quietly
-// with exit code 0. Output files are closed as after an error, so that a
-// file being replaced is left as it was.
-[[noreturn]] void end_quietly();
+// Says that what the program writes to standard output is its work (a file
+// viewer): once the output has gone (closed, or its reader left) nothing is
+// left to do, and the program ends quietly with exit code 0. A program whose
+// work is files drops what it would write and goes on to its normal end.
+void end_when_output_goes();
 
-// Writes the report of error `number` raised at `site` to standard output.
+// Writes the report of error `number` raised at `site` to standard output,
+// or to standard error when standard output cannot take it.
 void show_error_report(int number, CallSite site);
 
 // Thrown by end_program and break_program to unwind to run_program.

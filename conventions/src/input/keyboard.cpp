@@ -114,7 +114,7 @@ class LineReader {
           return editor_.line();
         case EditOutcome::BREAK:
           finish();
-          break_program();
+          break_program(where_);
       }
     }
   }
@@ -123,6 +123,11 @@ class LineReader {
   Key next_key() {
     while (keys_.empty()) {
       int byte = next_byte(port_, from_terminal_ && decoder_.in_sequence());
+      // The question could not be shown: standard output failed.
+      if (const int error = port_.output_failure()) {
+        finish();
+        fail(error, where_);
+      }
       if (byte == INPUT_END) {
         runtime().keyboard.input_after_carriage_return = false;  // whatever input comes next starts afresh
         finish();
@@ -134,7 +139,7 @@ class LineReader {
           continue;
         }
         finish();
-        break_program();  // a Ctrl-Break while waiting for a key
+        break_program(where_);  // a Ctrl-Break while waiting for a key
       }
       auto code = static_cast<std::uint8_t>(byte);
       if (!from_terminal_) {
@@ -281,6 +286,9 @@ void wait_key() {
   TerminalPort& port = terminal();
   if (!port.input_is_terminal() || !port.output_is_terminal()) return;
   console_flush();
+  // Nothing to wait for once the screen takes no more output; the next
+  // print item tells why.
+  if (port.output_broken()) return;
   port.wait_new_key();
 }
 

@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <string_view>
 
-#include "conventions/program.h"
 #include "printing/console_inner.h"
 #include "printing/console_state.h"
 #include "printing/line_fit_rule.h"
 #include "printing/print_item.h"
 #include "printing/text_file_printing.h"
 #include "printing/zone_rule.h"
+#include "program/broken_output.h"
 #include "runtime/runtime.h"
 
 namespace conventions {
@@ -30,7 +30,7 @@ decltype(auto) on_target(OutputTarget target, Where where, Step step) {
 
 void print_text(OutputTarget target, std::string_view text, Separator separator, Where where) {
   if (target.is_console()) {
-    if (terminal().output_broken()) end_quietly();
+    if (terminal().output_broken()) standard_output_broken(where);
   }
   on_target(target, where, [text, separator](auto& output) { print_item(output, text, separator); });
 }

@@ -8,7 +8,8 @@ namespace conventions {
 
 void end_pause() {
   TerminalPort& port = terminal();
-  if (!port.input_is_terminal() || !port.output_is_terminal()) return;
+  // No pause where nobody sees it: redirected, or the terminal no longer takes output.
+  if (!port.input_is_terminal() || !port.output_is_terminal() || port.output_broken()) return;
   write_straight_line_end();
   write_straight("Hit any key to return to system");
   console_flush();

@@ -35,31 +35,38 @@ void show_error_report(int number, CallSite site) {
     place[k] = HEX[(site.segment >> (12 - 4 * k)) & 15];
     place[5 + k] = HEX[(site.offset >> (12 - 4 * k)) & 15];
   }
-  write_straight_line_end();
   std::string line(error_message(number));
   line += " in module ";
   line += program().module_name;
   line += " at address ";
   line += place;
-  write_straight(line);
-  write_straight_line_end();
-  console_flush();
+  TerminalPort& port = terminal();
+  if (!port.output_broken()) {
+    write_straight_line_end();
+    write_straight(line);
+    write_straight_line_end();
+    console_flush();
+  }
+  // Standard output cannot take it (or could not, just now): standard error does.
+  if (port.output_broken()) port.write_error_output("\r\n" + line + "\r\n");
 }
 
 void end_program(Where where) {
   close_all_files(where);
+  // What is still buffered goes out now, so that a failure is reported.
+  console_flush();
+  if (const int error = terminal().output_failure()) fail(error, where);
   throw ProgramExit{0};
 }
 
-void end_quietly() {
-  close_all_files_after_error();
-  throw ProgramExit{0};
-}
+void end_when_output_goes() { program().output_is_work = true; }
 
-void break_program() {
+void break_program(Where where) {
   terminal().discard_typeahead();
   write_straight("*Break*");
-  close_all_files();
+  close_all_files(where);
+  console_flush();
+  if (const int error = terminal().output_failure()) fail(error, where);
   end_pause();
   throw ProgramExit{0};
 }

@@ -7,7 +7,6 @@
 #include "printing/console_inner.h"
 #include "program/end_pause.h"
 #include "runtime/runtime.h"
-#include "screen/terminal_writer.h"
 
 namespace conventions {
 namespace {
@@ -68,7 +67,9 @@ int run_program_on(Runtime& runtime, std::string_view module_name, int argc, cha
   }
   if (state.raw_tail.size() > COMMAND_TAIL_LIMIT) state.raw_tail.resize(COMMAND_TAIL_LIMIT);
 
-  runtime.terminal.start(TerminalWriter::restore_sequence());
+  // Nothing of the screen is changed yet: the console's writer tells the
+  // terminal what puts it back as it goes.
+  runtime.terminal.start({});
   start_console();
   try {
     try {

@@ -15,7 +15,7 @@ ScreenModel::ScreenModel(int rows, int cursor_row, int cursor_column, ScreenList
     : rows_(std::max(rows, 2)),
       row_(std::clamp(cursor_row, 1, rows_)),
       column_(std::clamp(cursor_column, 1, COLUMNS)),
-      cells_(static_cast<std::size_t>(rows_ * COLUMNS)),
+      cells_(static_cast<std::size_t>(rows_ * COLUMNS), Cell{32, 7, true}),
       listener_(listener) {
   // A cursor found on the last row starts one row up; the print region
   // moves up once at the first operation to make room.
@@ -23,6 +23,7 @@ ScreenModel::ScreenModel(int rows, int cursor_row, int cursor_column, ScreenList
     row_ = print_rows();
     scroll_before_first_operation_ = true;
   }
+  listener_->attached(*this);
 }
 
 const Cell& ScreenModel::cell(int row, int column) const {

@@ -10,13 +10,22 @@ namespace conventions {
 struct Cell {
   std::uint8_t code = 32;
   std::uint8_t attribute = 7;
+  // Never drawn, cleared or scrolled in by the program: the terminal shows
+  // there what it showed before the program started, which the model does
+  // not know.
+  bool unknown = false;
   bool operator==(const Cell&) const = default;
 };
+
+class ScreenModel;
 
 // Told of every change, so that a writer can mirror the model to a terminal.
 class ScreenListener {
  public:
   virtual ~ScreenListener() = default;
+  // The model that tells this listener, once it is made; a writer draws
+  // the whole screen anew from it when the terminal lost what it showed.
+  virtual void attached(const ScreenModel& /*model*/) {}
   // `count` cells from (row, column) on one row changed to `cells`.
   virtual void cells_drawn(int row, int column, const Cell* cells, int count) = 0;
   // Rows top..bottom moved up one row; the bottom row is blank in `attribute`.

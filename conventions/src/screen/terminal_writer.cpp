@@ -1,5 +1,7 @@
 #include "screen/terminal_writer.h"
 
+#include <algorithm>
+
 #include "printing/cursor.h"
 #include "screen/cp437.h"
 
@@ -12,20 +14,38 @@ constexpr int ANSI_OF_PC[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 }  // namespace
 
 TerminalWriter::TerminalWriter(TerminalPort& port, int rows, int cursor_row, int cursor_column)
-    : port_(port), rows_(rows), row_(cursor_row), column_(cursor_column) {}
+    : port_(port),
+      rows_(rows),
+      row_(cursor_row),
+      column_(cursor_column),
+      shape_(CursorShape::HIDDEN),
+      changes_(port.cursor_style()) {}
 
-// Resetting the scroll region homes the cursor, so it is saved around it.
-std::string TerminalWriter::restore_sequence() {
-  return "\x1b"
-         "7\x1b[r\x1b"
-         "8\x1b[0m\x1b[0 q\x1b[?25h";
+TerminalWriter::~TerminalWriter() {
+  if (model_ != nullptr) port_.set_screen_redrawer(nullptr);
+}
+
+void TerminalWriter::attached(const ScreenModel& model) {
+  model_ = &model;
+  port_.set_screen_redrawer(this);
+}
+
+void TerminalWriter::publish(bool changed) {
+  if (changed) port_.set_restore_sequence(changes_.restore_sequence());
+}
+
+void TerminalWriter::send_scroll_region() {
+  publish(changes_.scroll_region_set());
+  send("\x1b[1;");
+  send(std::to_string(rows_ - 1));
+  send("r");
 }
 
 void TerminalWriter::start() {
   // Setting the scroll region homes the cursor, so it is put back after.
-  send("\x1b[?25l\x1b[1;");
-  send(std::to_string(rows_ - 1));
-  send("r");
+  publish(changes_.cursor_visibility_set());
+  send("\x1b[?25l");
+  send_scroll_region();
   int row = row_;
   int column = column_;
   row_ = 0;
@@ -35,7 +55,7 @@ void TerminalWriter::start() {
 
 void TerminalWriter::finish(int cursor_row, int cursor_column) {
   move_to(cursor_row, cursor_column > 80 ? 80 : cursor_column);
-  send(restore_sequence());
+  send(changes_.restore_sequence());
   send_out();
 }
 
@@ -47,17 +67,47 @@ void TerminalWriter::flush(int cursor_row, int cursor_column) {
 void TerminalWriter::send_out() { port_.flush(); }
 
 void TerminalWriter::set_cursor_shape(CursorShape shape) {
+  shape_ = shape;
+  publish(changes_.cursor_visibility_set());
   switch (shape) {
     case CursorShape::HIDDEN:
       send("\x1b[?25l");
       break;
     case CursorShape::UNDERLINE:
+      publish(changes_.cursor_shape_set());
       send("\x1b[4 q\x1b[?25h");
       break;
     case CursorShape::BLOCK:
+      publish(changes_.cursor_shape_set());
       send("\x1b[2 q\x1b[?25h");
       break;
   }
+}
+
+void TerminalWriter::redraw_screen() {
+  if (model_ == nullptr) return;
+  const ScreenModel& model = *model_;
+  int shown_rows = model.rows();
+  if (auto size = port_.size()) shown_rows = std::min(shown_rows, size->rows);
+  send("\x1b[0m\x1b[2J\x1b[?25l");
+  attribute_ = -1;
+  send_scroll_region();
+  for (int row = 1; row <= shown_rows; ++row) {
+    // Each run of cells the program showed; the rest stay cleared.
+    for (int column = 1; column <= ScreenModel::COLUMNS;) {
+      int end = column;
+      while (end <= ScreenModel::COLUMNS && !model.cell(row, end).unknown) ++end;
+      if (end > column) {
+        // Placed by position: a line feed from the print region's last row
+        // would scroll the region.
+        row_ = 0;
+        cells_drawn(row, column, &model.cell(row, column), end - column);
+      }
+      column = end + 1;
+    }
+  }
+  if (shape_ != CursorShape::HIDDEN) set_cursor_shape(shape_);
+  flush(model.row(), model.column());
 }
 
 void TerminalWriter::move_to(int row, int column) {
@@ -79,6 +129,7 @@ void TerminalWriter::move_to(int row, int column) {
 
 void TerminalWriter::use_attribute(std::uint8_t attribute) {
   if (attribute == attribute_) return;
+  if (attribute_ == -1) publish(changes_.colours_set());
   attribute_ = attribute;
   int foreground = attribute & 7;
   bool bright = (attribute & 8) != 0;

@@ -7,37 +7,48 @@
 
 #include "ports/terminal_port.h"
 #include "screen/screen_model.h"
+#include "screen/terminal_changes.h"
 
 namespace conventions {
 
 enum class CursorShape;
 
-class TerminalWriter : public ScreenListener {
+class TerminalWriter : public ScreenListener, public ScreenRedrawer {
  public:
   TerminalWriter(TerminalPort& port, int rows, int cursor_row, int cursor_column);
+  ~TerminalWriter() override;
+  TerminalWriter(const TerminalWriter&) = delete;
+  TerminalWriter& operator=(const TerminalWriter&) = delete;
 
   // The print region as the terminal's scroll region, the cursor hidden.
   void start();
-  // Scroll region, colours, cursor shape and visibility as they were; the
-  // cursor where the model has it.
+  // What the program changed in the terminal put back (scroll region,
+  // colours, cursor shape and visibility); the cursor where the model has it.
   void finish(int cursor_row, int cursor_column);
   // The terminal's cursor to the model's, then everything out.
   void flush(int cursor_row, int cursor_column);
   void set_cursor_shape(CursorShape shape);
 
+  void attached(const ScreenModel& model) override;
   void cells_drawn(int row, int column, const Cell* cells, int count) override;
   void scrolled_up(int top, int bottom, std::uint8_t attribute) override;
   void rows_cleared(int top, int bottom, std::uint8_t attribute) override;
   void beeped() override;
 
-  // The sequence that puts the terminal back, for a signal handler.
-  static std::string restore_sequence();
+  // The whole screen anew from the model: the terminal cleared, every cell
+  // the program showed drawn (on as many rows as the terminal has now), the
+  // scroll region, the cursor and its shape set again.
+  void redraw_screen() override;
 
  private:
   void move_to(int row, int column);
   void use_attribute(std::uint8_t attribute);
   void send(std::string_view bytes) { port_.write(bytes); }
   void send_out();
+  void send_scroll_region();
+  // Tells the terminal the new restore sequence when `changed`; called
+  // before the change is sent, so that it covers what reached the terminal.
+  void publish(bool changed);
 
   TerminalPort& port_;
   int rows_;
@@ -45,6 +56,9 @@ class TerminalWriter : public ScreenListener {
   int column_;
   bool wrap_pending_ = false;
   int attribute_ = -1;  // the terminal's current colours; -1 when unknown
+  CursorShape shape_;
+  TerminalChanges changes_;
+  const ScreenModel* model_ = nullptr;
 };
 
 }  // namespace conventions

@@ -1,0 +1,220 @@
+#include "posix/terminal_signals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include "posix/posix_calls.h"
+#include "posix/temporary_files.h"
+
+namespace conventions::terminal_signals {
+namespace {
+
+// Signals whose default ends the process, beside SIGINT and SIGPIPE, which
+// have handling of their own, and the real-time signals, taken in at install.
+constexpr int TERMINATING[] = {
+    SIGHUP,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,
+    SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS,
+};
+constexpr int STOPPING[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+
+constexpr char CANCEL = 0x18;  // CAN ends any escape sequence a terminal is reading
+
+volatile sig_atomic_t break_seen = 0;
+volatile sig_atomic_t breaks = 0;
+volatile sig_atomic_t screen_changed = 0;
+
+int foreground_fd = -1;
+
+volatile sig_atomic_t modes_kept = 0;
+int modes_fd = -1;
+struct termios found_modes;
+struct termios own_modes;
+
+// Two copies: the flow fills the one not in use, then switches, so that a
+// handler always finds a whole sequence.
+constexpr std::size_t RESTORE_ROOM = 128;
+char restore_bytes[2][RESTORE_ROOM];
+volatile sig_atomic_t restore_length[2] = {0, 0};
+volatile sig_atomic_t restore_in_use = 0;
+
+void write_all(int fd, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t n = posix_calls().write(fd, bytes, length);
+    if (n > 0) {
+      bytes += n;
+      length -= static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;
+    }
+  }
+}
+
+void set_modes(const struct termios& modes) {
+  while (posix_calls().tcsetattr(modes_fd, TCSANOW, &modes) != 0 && errno == EINTR) {
+  }
+}
+
+void put_terminal_back() {
+  if (!in_foreground()) return;
+  const int in_use = restore_in_use;
+  const auto length = static_cast<std::size_t>(restore_length[in_use]);
+  if (length > 0) {
+    write_all(STDOUT_FILENO, &CANCEL, 1);
+    write_all(STDOUT_FILENO, restore_bytes[in_use], length);
+  }
+  if (modes_kept) set_modes(found_modes);
+}
+
+// Back from a stop: the program's own modes and its screen again, unless it
+// was continued in the background.
+void continued() {
+  if (!in_foreground()) return;
+  if (modes_kept) set_modes(own_modes);
+  screen_changed = 1;
+}
+
+void set_action(int signal_number, void (*handler)(int), const sigset_t& mask, int flags) {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = handler;
+  action.sa_mask = mask;
+  action.sa_flags = flags;
+  posix_calls().sigaction(signal_number, &action, nullptr);
+}
+
+void set_default(int signal_number) {
+  sigset_t none;
+  sigemptyset(&none);
+  set_action(signal_number, SIG_DFL, none, 0);
+}
+
+void unblock(int signal_number) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal_number);
+  posix_calls().sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+bool ignored_by_parent(int signal_number) {
+  struct sigaction old;
+  if (posix_calls().sigaction(signal_number, nullptr, &old) != 0) return false;
+  return old.sa_handler == SIG_IGN;
+}
+
+sigset_t stop_mask() {
+  // SIGCONT stays open: it has to reach the program while it is stopped.
+  sigset_t mask;
+  sigemptyset(&mask);
+  for (int signal_number : STOPPING) sigaddset(&mask, signal_number);
+  return mask;
+}
+
+void on_break(int) {
+  break_seen = 1;
+  breaks = breaks + 1;
+}
+
+void on_termination(int signal_number) {
+  put_terminal_back();
+  remove_temporary_files();
+  set_default(signal_number);
+  unblock(signal_number);
+  posix_calls().raise(signal_number);
+  posix_calls().exit_now(128 + signal_number);  // should the signal not end it after all
+}
+
+void on_stop(int signal_number) {
+  const int saved_errno = errno;
+  put_terminal_back();
+  set_default(signal_number);
+  unblock(signal_number);
+  posix_calls().raise(signal_number);
+  // Continued (or never stopped: an orphaned process group does not stop).
+  set_action(signal_number, on_stop, stop_mask(), SA_RESTART);
+  continued();
+  errno = saved_errno;
+}
+
+void on_continue(int) {
+  const int saved_errno = errno;
+  continued();
+  errno = saved_errno;
+}
+
+void on_window_change(int) { screen_changed = 1; }
+
+}  // namespace
+
+void install(int terminal_fd) {
+  foreground_fd = terminal_fd;
+  sigset_t none;
+  sigemptyset(&none);
+  sigset_t all;
+  sigfillset(&all);
+  set_action(SIGINT, on_break, none, SA_RESTART);
+  set_action(SIGPIPE, SIG_IGN, none, 0);
+  for (int signal_number : TERMINATING) {
+    if (!ignored_by_parent(signal_number)) set_action(signal_number, on_termination, all, 0);
+  }
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+    if (!ignored_by_parent(signal_number)) set_action(signal_number, on_termination, all, 0);
+  }
+  for (int signal_number : STOPPING) {
+    if (!ignored_by_parent(signal_number)) set_action(signal_number, on_stop, stop_mask(), SA_RESTART);
+  }
+  set_action(SIGCONT, on_continue, none, SA_RESTART);
+  set_action(SIGWINCH, on_window_change, none, SA_RESTART);
+}
+
+void keep_modes(int fd, const termios& found, const termios& own) {
+  modes_kept = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  modes_fd = fd;
+  found_modes = found;
+  own_modes = own;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  modes_kept = 1;
+}
+
+void forget_modes() { modes_kept = 0; }
+
+void set_restore_sequence(std::string_view bytes) {
+  const int next = 1 - restore_in_use;
+  const std::size_t length = std::min(bytes.size(), RESTORE_ROOM);
+  if (length > 0) std::memcpy(restore_bytes[next], bytes.data(), length);
+  restore_length[next] = static_cast<sig_atomic_t>(length);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  restore_in_use = next;
+}
+
+bool break_pending() { return break_seen != 0; }
+
+bool take_break() {
+  // Cleared only once seen, so that a break arriving in between stays.
+  if (break_seen == 0) return false;
+  break_seen = 0;
+  return true;
+}
+
+unsigned long break_count() { return static_cast<unsigned long>(breaks); }
+
+bool take_screen_change() {
+  const bool changed = screen_changed != 0;
+  screen_changed = 0;
+  return changed;
+}
+
+bool in_foreground() {
+  if (foreground_fd < 0) return true;
+  const pid_t owner = posix_calls().tcgetpgrp(foreground_fd);
+  return owner < 0 || owner == posix_calls().getpgrp();
+}
+
+}  // namespace conventions::terminal_signals
