@@ -49,6 +49,9 @@ struct PosixCalls {
   int (*nanosleep)(const struct timespec* wanted, struct timespec* left);
   int (*sigaction)(int signal_number, const struct sigaction* action, struct sigaction* old);
   int (*raise)(int signal_number);
+
+  // Files again (entries are only ever added at the end).
+  gid_t (*getegid)();
 };
 
 // The real calls.
