@@ -47,12 +47,20 @@ struct OpenFile {
   std::string read_ahead;
   std::int64_t read_ahead_start = 0;
   std::size_t read_ahead_fill = 0;
+  std::int64_t read_end = -1;  // where a short read found the end, -1 while unknown
 
   // Opened replacing: the new content goes to `replacing_path`, which takes
   // the place of `target_path` when the file is closed.
   bool replacing = false;
   std::string replacing_path;
   std::string target_path;
+};
+
+// Who owns the files this process makes, asked of the host once a run.
+struct FileMaker {
+  bool known = false;
+  std::uint32_t user = 0;
+  std::uint32_t group = 0;
 };
 
 class FileTable {
@@ -70,6 +78,7 @@ class FileTable {
   // Numbers the files made beside a file being replaced, so that each try
   // takes a new name.
   unsigned replacing_files_made = 0;
+  FileMaker maker;
 
  private:
   std::array<std::unique_ptr<OpenFile>, HIGHEST_FILE_NUMBER + 1> files_;

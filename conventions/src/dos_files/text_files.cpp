@@ -63,12 +63,13 @@ class ByteSource {
 
  private:
   bool refill() {
-    const std::int64_t count =
-        file_system().read_at(file_.handle, file_.disk_offset, file_.buffer.get(), file_.buffer_size);
-    if (count < 0) fail(read_error(static_cast<int>(-count)), where_);
+    std::size_t count = 0;
+    const HostError error =
+        file_system().read_at(file_.handle, file_.disk_offset, file_.buffer.get(), file_.buffer_size, count);
+    if (error != HostError::NONE) fail(read_error(error), where_);
     file_.buffer_position = 0;
-    file_.buffer_fill = static_cast<std::size_t>(count);
-    file_.disk_offset += count;
+    file_.buffer_fill = count;
+    file_.disk_offset += static_cast<std::int64_t>(count);
     if (count == 0) file_.end_of_data = true;
     return count > 0;
   }
