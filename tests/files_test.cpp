@@ -3,6 +3,7 @@
 #include "conventions/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -189,7 +190,7 @@ TEST_F(FilesTest, RefusedCreates) {
   EXPECT_EQ(error_of([] { open_file("new.dat", 1, -1, MODE_OUTPUT); }), TOO_MANY_FILES);
 }
 
-TEST_F(FilesTest, RandomAndBinaryFallBackToWriteOnlyThenReadOnly) {
+TEST_F(FilesTest, RandomFallsBackToWriteOnlyThenReadOnly) {
   fake_.add_file("/work/A.DAT", "0123456789");
   // Write-only: records can still be written.
   fake_.refuse(FileOperation::OPEN, "/work/A.DAT", HostError::ACCESS_REFUSED, 1);
@@ -197,7 +198,7 @@ TEST_F(FilesTest, RandomAndBinaryFallBackToWriteOnlyThenReadOnly) {
   put_record(1, 2, "xy");
   close_files({1});
   EXPECT_EQ(fake_.contents("/work/A.DAT"), "01xy456789");
-  // Read-only: reading works, a write is refused.
+  // Read-only: a write is refused.
   struct Case {
     int reason;
     int write_error;
@@ -209,14 +210,29 @@ TEST_F(FilesTest, RandomAndBinaryFallBackToWriteOnlyThenReadOnly) {
     open_file("a.dat", 1, 2, MODE_RANDOM);
     EXPECT_EQ(error_of([] { put_record(1, 1, "zz"); }), c.write_error);
     close_files({1});
-    fake_.refuse(FileOperation::OPEN, "/work/A.DAT", host_error_of(c.reason), 2);
-    open_file("a.dat", 2, -1, MODE_BINARY);
-    std::string text(4, ' ');
-    get_record(2, text);
-    EXPECT_EQ(text, "01xy");
-    close_files({2});
   }
   EXPECT_EQ(fake_.contents("/work/A.DAT"), "01xy456789");
+}
+
+TEST_F(FilesTest, BinaryFilesAreOpenedForReadingOnly) {
+  fake_.add_file("/work/A.DAT", "0123456789", 0444);
+  open_file("a.dat", 1, -1, MODE_BINARY);
+  std::string text(4, ' ');
+  get_record(1, text);
+  EXPECT_EQ(text, "0123");
+  close_files({1});
+  open_file("new.dat", 1, -1, MODE_BINARY);  // a missing file is still made, empty
+  EXPECT_EQ(file_length(1), 0);
+  close_files({1});
+  EXPECT_EQ(fake_.contents("/work/NEW.DAT"), "");
+  EXPECT_EQ(fake_.calls(FileOperation::OPEN), 1) << "no access but reading tried first";
+  EXPECT_EQ(fake_.opened_for_writing("/work/A.DAT"), 0);
+  EXPECT_EQ(fake_.opened_for_writing("/work/NEW.DAT"), 0);
+  // A file that may only be written still opens, and fails at its first read.
+  fake_.add_file("/work/W.DAT", "secret", 0200);
+  open_file("w.dat", 2, -1, MODE_BINARY);
+  EXPECT_EQ(file_length(2), 6);
+  EXPECT_EQ(error_of([&] { get_record(2, text); }), PATH_FILE_ACCESS_ERROR);
 }
 
 TEST_F(FilesTest, AFileTheUserMayNotWrite) {
@@ -744,6 +760,30 @@ TEST_F(RealFilesTest, RecordsAndPiecesOnTheDisk) {
   }
   get_record(1, piece);
   EXPECT_EQ(piece, std::string(230, '\0'));
+}
+
+TEST_F(RealFilesTest, ABinaryFileIsOnlyReadAsFileWatchersSeeIt) {
+  write("shown.bin", "0123456789");
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, (root_ + "/shown.bin").c_str(), IN_ALL_EVENTS), 0);
+  open_file("shown.bin", 1, 4, MODE_BINARY);
+  std::string text(4, ' ');
+  get_record(1, text);
+  EXPECT_EQ(text, "0123");
+  close_files({1});
+  std::uint32_t seen = 0;
+  alignas(inotify_event) char events[4096];
+  for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+      seen |= event->mask;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  ::close(watch);
+  EXPECT_NE(seen & IN_CLOSE_NOWRITE, 0u);
+  EXPECT_EQ(seen & (IN_CLOSE_WRITE | IN_MODIFY), 0u) << "told the watchers it was written";
 }
 
 TEST_F(RealFilesTest, AReadOnlyFileOfAnotherUser) {

@@ -32,8 +32,10 @@ constexpr std::uint32_t GROUP_BITS = 0070;
 
 bool shares_reading(int mode) { return mode == MODE_INPUT || mode == MODE_RANDOM || mode == MODE_BINARY; }
 
+// MODE_BINARY files are only ever read (no operation writes one), so they
+// are opened for reading: nothing tells the host they were written.
 Access access_of(int mode) {
-  if (mode == MODE_INPUT) return Access::READ;
+  if (mode == MODE_INPUT || mode == MODE_BINARY) return Access::READ;
   if (mode == MODE_OUTPUT) return Access::WRITE;
   return Access::READ_WRITE;
 }
@@ -65,10 +67,13 @@ bool is_missing(HostError error) {
   return error == HostError::NOT_FOUND || error == HostError::NOT_A_DIRECTORY;
 }
 
-// The accesses tried after the mode's own was refused: MODE_RANDOM and
-// MODE_BINARY fall back to write-only, then read-only access.
+// The accesses tried after the mode's own was refused: MODE_RANDOM falls
+// back to write-only, then read-only access; MODE_BINARY, which is only
+// read, to write-only access, so that a file that may only be written still
+// opens and fails at its first read.
 std::vector<Access> fallbacks_of(int mode) {
-  if (mode == MODE_RANDOM || mode == MODE_BINARY) return {Access::WRITE, Access::READ};
+  if (mode == MODE_RANDOM) return {Access::WRITE, Access::READ};
+  if (mode == MODE_BINARY) return {Access::WRITE};
   return {};
 }
 
