@@ -1,5 +1,7 @@
 // Converting a directory of 2 000 overlay files of 1015 lines with the real
-// morvelt, against copying the same files with cp; prints the ratio.
+// morvelt, against `sed -i` rewriting copies of the same files (the same kind
+// of safe rewrite in place, doing almost nothing per line); prints the ratio
+// and, where strace is installed, the system calls per overlay file.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -7,7 +9,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,7 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int FILE_COUNT = 2000;
-constexpr double GOAL_RATIO = 2.0;
+constexpr double GOAL_RATIO = 0.8;
+constexpr double GOAL_CALLS_PER_FILE = 15;
 
 const fs::path EXAMPLES = fs::path(__FILE__).parent_path().parent_path() / "examples" / "overlays";
 
@@ -26,7 +31,7 @@ const fs::path EXAMPLES = fs::path(__FILE__).parent_path().parent_path() / "exam
 struct Scratch {
   fs::path root;
   fs::path originals;
-  std::vector<std::string> original_files;
+  std::vector<std::string> names;
 
   Scratch() {
     char pattern[] = "/tmp/morvelt-bench-XXXXXX";
@@ -40,7 +45,7 @@ struct Scratch {
       char name[16];
       std::snprintf(name, sizeof name, "F%04d.OVL", k);
       fs::copy_file(examples[static_cast<std::size_t>(k) % examples.size()], originals / name);
-      original_files.push_back((originals / name).string());
+      names.emplace_back(name);
     }
   }
   ~Scratch() { fs::remove_all(root); }
@@ -52,10 +57,9 @@ Scratch& scratch() {
 }
 
 // Runs a program in `directory` with its output thrown away; its exit code.
-int run(const std::string& program, const std::vector<std::string>& arguments, const fs::path& directory) {
+int run(const std::vector<std::string>& command, const fs::path& directory) {
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
   const pid_t child = fork();
   if (child == 0) {
@@ -64,7 +68,7 @@ int run(const std::string& program, const std::vector<std::string>& arguments, c
     dup2(null, 0);
     dup2(null, 1);
     dup2(null, 2);
-    execvp(program.c_str(), argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   int status = 0;
@@ -72,39 +76,61 @@ int run(const std::string& program, const std::vector<std::string>& arguments, c
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
-// A fresh directory of old-layout files, made outside the timed part.
-fs::path fresh_copy(benchmark::State& state, bool with_files) {
-  state.PauseTiming();
+// A fresh directory of old-layout files.
+fs::path fresh_copy() {
   const fs::path work = scratch().root / "work";
   fs::remove_all(work);
   fs::create_directory(work);
-  if (with_files) {
-    for (const std::string& file : scratch().original_files) {
-      fs::copy_file(file, work / fs::path(file).filename());
-    }
-  }
+  for (const std::string& name : scratch().names) fs::copy_file(scratch().originals / name, work / name);
+  return work;
+}
+
+// The same, made outside the timed part.
+fs::path fresh_copy(benchmark::State& state) {
+  state.PauseTiming();
+  const fs::path work = fresh_copy();
   state.ResumeTiming();
   return work;
 }
 
-void BM_CopyWithCp(benchmark::State& state) {
-  std::vector<std::string> arguments = scratch().original_files;
-  arguments.push_back("");
+const std::string MORVELT = PROGRAM_DIR "/morvelt";
+
+void BM_RewriteWithSed(benchmark::State& state) {
+  // As the shell expands *.ovl for it.
+  std::vector<std::string> command{"sed", "-i", "-e", "s/^$//"};
+  command.insert(command.end(), scratch().names.begin(), scratch().names.end());
   for (auto _ : state) {
-    arguments.back() = fresh_copy(state, false).string();
-    if (run("cp", arguments, scratch().root) != 0) state.SkipWithError("cp failed");
+    if (run(command, fresh_copy(state)) != 0) state.SkipWithError("sed failed");
   }
 }
 
 void BM_ConvertWithMorvelt(benchmark::State& state) {
   for (auto _ : state) {
-    const fs::path work = fresh_copy(state, true);
-    if (run(PROGRAM_DIR "/morvelt", {}, work) != 0) state.SkipWithError("morvelt failed");
+    if (run({MORVELT}, fresh_copy(state)) != 0) state.SkipWithError("morvelt failed");
   }
 }
 
-BENCHMARK(BM_CopyWithCp)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_RewriteWithSed)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ConvertWithMorvelt)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The system calls of one whole run over a fresh directory, as strace counts
+// them; nothing when strace is not installed.
+std::optional<long> counted_calls() {
+  if (run({"strace", "-V"}, scratch().root) != 0) return std::nullopt;
+  const fs::path counts = scratch().root / "strace-counts.txt";
+  if (run({"strace", "-f", "-c", "-o", counts.string(), MORVELT}, fresh_copy()) != 0) return std::nullopt;
+  std::ifstream in(counts);
+  std::string line;
+  std::optional<long> total;
+  while (std::getline(in, line)) {
+    // The last line: "100.00  seconds  usecs/call  calls  errors  total".
+    std::istringstream words(line);
+    std::vector<std::string> fields;
+    for (std::string word; words >> word;) fields.push_back(word);
+    if (fields.size() >= 4 && fields.back() == "total") total = std::stol(fields[3]);
+  }
+  return total;
+}
 
 }  // namespace
 
@@ -112,9 +138,14 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter(RatioReporter::Clock::REAL);
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (const auto ratio = reporter.ratio("BM_ConvertWithMorvelt", "BM_CopyWithCp")) {
-    std::printf("morvelt / cp, %d files of 1015 lines: %.2f (goal at most %.1f)\n", FILE_COUNT, *ratio,
+  if (const auto ratio = reporter.ratio("BM_ConvertWithMorvelt", "BM_RewriteWithSed")) {
+    std::printf("morvelt / sed -i, %d files of 1015 lines: %.2f (goal at most %.1f)\n", FILE_COUNT, *ratio,
                 GOAL_RATIO);
+  }
+  if (const auto calls = counted_calls()) {
+    std::printf(
+        "morvelt's system calls per overlay file, as strace -f -c counts them: %.1f (goal at most %.0f)\n",
+        static_cast<double>(*calls) / FILE_COUNT, GOAL_CALLS_PER_FILE);
   }
   benchmark::Shutdown();
   return 0;
