@@ -10,12 +10,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "bench/ratio_reporter.h"
 
 namespace {
 
@@ -110,8 +109,43 @@ void BM_ConvertWithMorvelt(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_RewriteWithSed)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_ConvertWithMorvelt)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+// A whole run is at the mercy of the disk's background work: the median of
+// many runs is compared.
+constexpr int RUNS = 15;
+BENCHMARK(BM_RewriteWithSed)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(RUNS)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ConvertWithMorvelt)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(RUNS)
+    ->ReportAggregatesOnly(true);
+
+// The console reporter, keeping each benchmark's median time.
+class MedianReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::optional<double> ratio(const std::string& ours, const std::string& peer) const {
+    const auto a = medians_.find(ours);
+    const auto b = medians_.find(peer);
+    if (a == medians_.end() || b == medians_.end() || b->second <= 0) return std::nullopt;
+    return a->second / b->second;
+  }
+
+ private:
+  std::map<std::string, double> medians_;
+};
 
 // The system calls of one whole run over a fresh directory, as strace counts
 // them; nothing when strace is not installed.
@@ -136,11 +170,11 @@ std::optional<long> counted_calls() {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter(RatioReporter::Clock::REAL);
+  MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   if (const auto ratio = reporter.ratio("BM_ConvertWithMorvelt", "BM_RewriteWithSed")) {
-    std::printf("morvelt / sed -i, %d files of 1015 lines: %.2f (goal at most %.1f)\n", FILE_COUNT, *ratio,
-                GOAL_RATIO);
+    std::printf("morvelt / sed -i, %d files of 1015 lines, median of %d runs: %.2f (goal at most %.1f)\n",
+                FILE_COUNT, RUNS, *ratio, GOAL_RATIO);
   }
   if (const auto calls = counted_calls()) {
     std::printf(

@@ -65,7 +65,10 @@ struct FileMaker {
 
 class FileTable {
  public:
-  OpenFile* find(int file_number);
+  OpenFile* find(int file_number) {
+    if (file_number < 0 || file_number > HIGHEST_FILE_NUMBER) return nullptr;
+    return files_[static_cast<std::size_t>(file_number)].get();
+  }
   OpenFile& add(std::unique_ptr<OpenFile> file);
   std::unique_ptr<OpenFile> take(int file_number);
   template <typename Visit>

@@ -6,14 +6,6 @@
 
 namespace conventions {
 
-FileTable& file_table() { return runtime().files; }
-
-OpenFile& open_file_of(int file_number, Where where) {
-  OpenFile* file = file_table().find(file_number);
-  if (file == nullptr) fail(BAD_FILE_NAME_OR_NUMBER, where);
-  return *file;
-}
-
 int write_out(OpenFile& file) {
   if (!file.pending_emptying && file.buffer_fill == 0) return 0;
   if (file.read_only) return file.write_refusal;
