@@ -80,8 +80,7 @@ const DirectoryNames* names_of(const std::string& directory, bool again, HostErr
 struct Lookup {
   bool found = false;
   NamedEntry entry;
-  bool listed = true;  // false: found by its exact host name in a directory that cannot be listed
-  int error = 0;       // the error to raise
+  int error = 0;  // the error to raise
 };
 
 Lookup failed_lookup(HostError error) {
@@ -105,14 +104,14 @@ Lookup find_entry(const std::string& directory, const std::string& part, bool fr
       if (error != HostError::ACCESS_REFUSED) return failed_lookup(error);
       HostStatus status;
       const HostError looked = file_system().link_status(join_host_path(directory, part), status);
-      if (looked == HostError::NONE) return Lookup{true, NamedEntry{part, part, status.kind}, false, 0};
+      if (looked == HostError::NONE) return Lookup{true, NamedEntry{part, part, status.kind}, 0};
       if (is_missing(looked)) return {};
       return failed_lookup(looked);
     }
     const auto found = names->by_dos_name.find(part);
     if (found != names->by_dos_name.end()) {
       earlier = earlier || names->listed_in != walk;
-      return Lookup{true, names->entries[found->second], true, 0};
+      return Lookup{true, names->entries[found->second], 0};
     }
     if (names->listed_in == walk) break;  // read in this walk: it is not there
   }
