@@ -1,12 +1,16 @@
 // Converting a directory of 2 000 overlay files of 1015 lines with the real
 // morvelt, against `sed -i` rewriting copies of the same files (the same kind
-// of safe rewrite in place, doing almost nothing per line); prints the ratio
-// and, where strace is installed, the system calls per overlay file.
+// of safe rewrite in place, doing almost nothing per line), and against the
+// floor: morvelt's host steps alone. Prints the ratios and, where strace is
+// installed, the system calls per overlay file.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,39 +25,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int FILE_COUNT = 2000;
+constexpr int TURNS = 15;
 constexpr double GOAL_RATIO = 0.8;
 constexpr double GOAL_CALLS_PER_FILE = 15;
 
 const fs::path EXAMPLES = fs::path(__FILE__).parent_path().parent_path() / "examples" / "overlays";
-
-// A scratch directory with the 2 000 old-layout files, copies of the examples.
-struct Scratch {
-  fs::path root;
-  fs::path originals;
-  std::vector<std::string> names;
-
-  Scratch() {
-    char pattern[] = "/tmp/morvelt-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    root = pattern;
-    originals = root / "originals";
-    fs::create_directory(originals);
-    std::vector<fs::path> examples;
-    for (const auto& entry : fs::directory_iterator(EXAMPLES)) examples.push_back(entry.path());
-    for (int k = 0; k < FILE_COUNT; ++k) {
-      char name[16];
-      std::snprintf(name, sizeof name, "F%04d.OVL", k);
-      fs::copy_file(examples[static_cast<std::size_t>(k) % examples.size()], originals / name);
-      names.emplace_back(name);
-    }
-  }
-  ~Scratch() { fs::remove_all(root); }
-};
-
-Scratch& scratch() {
-  static Scratch instance;
-  return instance;
-}
+const std::string MORVELT = PROGRAM_DIR "/morvelt";
 
 // Runs a program in `directory` with its output thrown away; its exit code.
 int run(const std::vector<std::string>& command, const fs::path& directory) {
@@ -75,77 +52,134 @@ int run(const std::vector<std::string>& command, const fs::path& directory) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
-// A fresh directory of old-layout files.
-fs::path fresh_copy() {
-  const fs::path work = scratch().root / "work";
-  fs::remove_all(work);
-  fs::create_directory(work);
-  for (const std::string& name : scratch().names) fs::copy_file(scratch().originals / name, work / name);
-  return work;
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
-// The same, made outside the timed part.
-fs::path fresh_copy(benchmark::State& state) {
-  state.PauseTiming();
-  const fs::path work = fresh_copy();
-  state.ResumeTiming();
-  return work;
-}
+// A scratch directory with the 2 000 old-layout files, copies of the
+// examples, and what morvelt makes of each example.
+struct Scratch {
+  fs::path root;
+  fs::path originals;
+  fs::path work;
+  std::vector<std::string> names;
+  std::vector<std::string> converted;  // file k becomes converted[k % examples]
+  std::vector<bool> selects_record_file;
 
-const std::string MORVELT = PROGRAM_DIR "/morvelt";
-
-void BM_RewriteWithSed(benchmark::State& state) {
-  // As the shell expands *.ovl for it.
-  std::vector<std::string> command{"sed", "-i", "-e", "s/^$//"};
-  command.insert(command.end(), scratch().names.begin(), scratch().names.end());
-  for (auto _ : state) {
-    if (run(command, fresh_copy(state)) != 0) state.SkipWithError("sed failed");
-  }
-}
-
-void BM_ConvertWithMorvelt(benchmark::State& state) {
-  for (auto _ : state) {
-    if (run({MORVELT}, fresh_copy(state)) != 0) state.SkipWithError("morvelt failed");
-  }
-}
-
-// A whole run is at the mercy of the disk's background work: the median of
-// many runs is compared.
-constexpr int RUNS = 15;
-BENCHMARK(BM_RewriteWithSed)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(RUNS)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_ConvertWithMorvelt)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(RUNS)
-    ->ReportAggregatesOnly(true);
-
-// The console reporter, keeping each benchmark's median time.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
+  Scratch() {
+    char pattern[] = "/tmp/morvelt-bench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) std::abort();
+    root = pattern;
+    originals = root / "originals";
+    work = root / "work";
+    fs::create_directory(originals);
+    fs::create_directory(work);
+    std::vector<fs::path> examples;
+    for (const auto& entry : fs::directory_iterator(EXAMPLES)) examples.push_back(entry.path());
+    for (const fs::path& example : examples) {
+      const fs::path alone = root / "alone";
+      fs::create_directory(alone);
+      fs::copy_file(example, alone / example.filename());
+      if (run({MORVELT}, alone) != 0) std::abort();
+      converted.push_back(read_file(alone / example.filename()));
+      selects_record_file.push_back(fs::exists(alone / "MINES.REC"));
+      fs::remove_all(alone);
     }
-    ConsoleReporter::ReportRuns(runs);
+    for (int k = 0; k < FILE_COUNT; ++k) {
+      char name[16];
+      std::snprintf(name, sizeof name, "F%04d.OVL", k);
+      fs::copy_file(examples[static_cast<std::size_t>(k) % examples.size()], originals / name);
+      names.emplace_back(name);
+    }
   }
-  std::optional<double> ratio(const std::string& ours, const std::string& peer) const {
-    const auto a = medians_.find(ours);
-    const auto b = medians_.find(peer);
-    if (a == medians_.end() || b == medians_.end() || b->second <= 0) return std::nullopt;
-    return a->second / b->second;
-  }
-
- private:
-  std::map<std::string, double> medians_;
+  ~Scratch() { fs::remove_all(root); }
 };
+
+Scratch& scratch() {
+  static Scratch instance;
+  return instance;
+}
+
+// The work directory holding fresh copies of the old-layout files. The
+// directory itself stays, so that every run makes its files in one place.
+const fs::path& fresh_copy() {
+  const Scratch& s = scratch();
+  for (const auto& entry : fs::directory_iterator(s.work)) fs::remove_all(entry.path());
+  for (const std::string& name : s.names) fs::copy_file(s.originals / name, s.work / name);
+  return s.work;
+}
+
+// The least work a conversion can be: morvelt's host steps alone, with the
+// new bytes known beforehand. Each file is opened, looked at, read and
+// closed; the record file it selects is opened, looked at and closed; the
+// file is opened for writing and looked at, a new file is made beside it,
+// looked at, written and closed, and renamed over the file.
+int host_steps_alone(const fs::path& work) {
+  const Scratch& s = scratch();
+  std::vector<char> buffer(32 * 1024);
+  struct stat status {};
+  int made = 0;
+  for (std::size_t k = 0; k < s.names.size(); ++k) {
+    const std::string path = (work / s.names[k]).string();
+    const int in = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (in < 0 || fstat(in, &status) != 0 || pread(in, buffer.data(), buffer.size(), 0) < 0) return 1;
+    close(in);
+    const std::size_t example = k % s.converted.size();
+    if (s.selects_record_file[example]) {
+      const std::string record = (work / "MINES.REC").string();
+      int handle = open(record.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+      if (handle < 0) handle = open(record.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+      if (handle < 0 || fstat(handle, &status) != 0) return 1;
+      close(handle);
+    }
+    const int target = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (target < 0 || fstat(target, &status) != 0) return 1;
+    const std::string beside = (work / (".~replacing-" + std::to_string(++made))).string();
+    const int out = open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+    if (out < 0 || fstat(out, &status) != 0) return 1;
+    close(target);
+    const std::string& bytes = s.converted[example];
+    if (pwrite(out, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) return 1;
+    if (close(out) != 0 || rename(beside.c_str(), path.c_str()) != 0) return 1;
+  }
+  return 0;
+}
+
+// The median time of each peer, for the ratios printed at the end.
+std::map<std::string, double> medians;
+
+// A whole run is at the mercy of the disk's background work, so the peers
+// take turns, each on a fresh copy, and their medians are compared.
+void BM_MorveltAgainstSedAndTheFloor(benchmark::State& state) {
+  // The files named as the shell expands *.ovl for sed.
+  std::vector<std::string> sed{"sed", "-i", "-e", "s/^$//"};
+  sed.insert(sed.end(), scratch().names.begin(), scratch().names.end());
+  std::map<std::string, std::vector<double>> times;
+  const auto timed = [&](const std::string& peer, const auto& work) {
+    const fs::path& directory = fresh_copy();
+    const auto start = std::chrono::steady_clock::now();
+    if (work(directory) != 0) state.SkipWithError((peer + " failed").c_str());
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    times[peer].push_back(spent.count());
+    return spent.count();
+  };
+  for (auto _ : state) {
+    timed("sed -i", [&](const fs::path& directory) { return run(sed, directory); });
+    timed("host steps alone", host_steps_alone);
+    state.SetIterationTime(
+        timed("morvelt", [](const fs::path& directory) { return run({MORVELT}, directory); }));
+  }
+  for (auto& [peer, spent] : times) {
+    std::sort(spent.begin(), spent.end());
+    medians[peer] = spent[spent.size() / 2];
+    state.counters[peer + " ms"] = medians[peer] * 1000;
+  }
+}
+
+BENCHMARK(BM_MorveltAgainstSedAndTheFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(TURNS);
 
 // The system calls of one whole run over a fresh directory, as strace counts
 // them; nothing when strace is not installed.
@@ -170,11 +204,13 @@ std::optional<long> counted_calls() {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  MedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (const auto ratio = reporter.ratio("BM_ConvertWithMorvelt", "BM_RewriteWithSed")) {
-    std::printf("morvelt / sed -i, %d files of 1015 lines, median of %d runs: %.2f (goal at most %.1f)\n",
-                FILE_COUNT, RUNS, *ratio, GOAL_RATIO);
+  benchmark::RunSpecifiedBenchmarks();
+  if (medians.count("sed -i") != 0) {
+    const double sed = medians["sed -i"];
+    std::printf("morvelt / sed -i, %d files of 1015 lines, medians of %d turns: %.2f (goal at most %.1f)\n",
+                FILE_COUNT, TURNS, medians["morvelt"] / sed, GOAL_RATIO);
+    std::printf("the floor, morvelt's host steps alone / sed -i:                %.2f\n",
+                medians["host steps alone"] / sed);
   }
   if (const auto calls = counted_calls()) {
     std::printf(
