@@ -13,6 +13,7 @@
 
 #include "conventions/files.h"
 #include "dos_files/dos_paths.h"
+#include "dos_files/file_name_resolving.h"
 #include "testing/test_runtime.h"
 
 namespace {
@@ -74,7 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const conventions::ResolvedName resolved = conventions::resolve_file_name(name);
     check_resolved(resolved, name);
-    if (!resolved.wildcard) conventions::locate(resolved.name, CONVENTIONS_HERE);
+    if (!resolved.wildcard) {
+      conventions::DosPath path = conventions::resolve_dos_path(name, CONVENTIONS_HERE);
+      if (path.text != resolved.name) std::abort();
+      conventions::locate(path, CONVENTIONS_HERE);
+    }
   } catch (const conventions::RunTimeError& error) {
     if (!is_name_error(error.number())) std::abort();
   }

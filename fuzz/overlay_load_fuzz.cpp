@@ -3,7 +3,6 @@
 // that reads as the new layout.
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,56 +29,63 @@ namespace fs = std::filesystem;
 // directory: a record file named by the input may point anywhere.
 class ConfinedFileSystem final : public conventions::FileSystemPort {
  public:
+  using HostError = conventions::HostError;
+
   ConfinedFileSystem(conventions::FileSystemPort& real, std::string root)
       : real_(real), root_(std::move(root)) {}
 
-  int open_existing(const std::string& path, conventions::Access access) override {
-    if (access != conventions::Access::READ && !inside(path)) return -EACCES;
-    return real_.open_existing(path, access);
+  HostError open_existing(const std::string& path, conventions::Access access, conventions::Listed listed,
+                          conventions::OpenedFile& opened) override {
+    if (access != conventions::Access::READ && !inside(path)) return HostError::ACCESS_REFUSED;
+    return real_.open_existing(path, access, listed, opened);
   }
-  int create_new(const std::string& path, conventions::Access access, std::uint32_t permissions) override {
-    if (!inside(path)) return -EACCES;
-    return real_.create_new(path, access, permissions);
+  HostError create_new(const std::string& path, conventions::Access access, std::uint32_t permissions,
+                       int& handle) override {
+    if (!inside(path)) return HostError::ACCESS_REFUSED;
+    return real_.create_new(path, access, permissions, handle);
   }
-  std::int64_t read_at(int handle, std::int64_t offset, char* buffer, std::size_t size) override {
-    return real_.read_at(handle, offset, buffer, size);
+  HostError read_at(int handle, std::int64_t offset, char* buffer, std::size_t size,
+                    std::size_t& count) override {
+    return real_.read_at(handle, offset, buffer, size, count);
   }
-  std::int64_t write_at(int handle, std::int64_t offset, const char* data, std::size_t size) override {
-    return real_.write_at(handle, offset, data, size);
+  HostError write_at(int handle, std::int64_t offset, const char* data, std::size_t size,
+                     std::size_t& count) override {
+    return real_.write_at(handle, offset, data, size, count);
   }
-  int truncate(int handle, std::int64_t length) override { return real_.truncate(handle, length); }
-  int handle_status(int handle, conventions::HostStatus& status) override {
+  HostError truncate(int handle, std::int64_t length) override { return real_.truncate(handle, length); }
+  HostError handle_status(int handle, conventions::HostStatus& status) override {
     return real_.handle_status(handle, status);
   }
-  int change_owner(int handle, std::uint32_t owner, std::uint32_t group) override {
+  HostError change_owner(int handle, std::uint32_t owner, std::uint32_t group) override {
     return real_.change_owner(handle, owner, group);
   }
-  int change_permissions(int handle, std::uint32_t permissions) override {
+  HostError change_permissions(int handle, std::uint32_t permissions) override {
     return real_.change_permissions(handle, permissions);
   }
-  int close(int handle) override { return real_.close(handle); }
-  int list(const std::string& directory, std::vector<conventions::HostEntry>& entries) override {
+  HostError close(int handle) override { return real_.close(handle); }
+  HostError list(const std::string& directory, std::vector<conventions::HostEntry>& entries) override {
     return real_.list(directory, entries);
   }
-  int status(const std::string& path, conventions::HostStatus& status) override {
+  HostError status(const std::string& path, conventions::HostStatus& status) override {
     return real_.status(path, status);
   }
-  int link_status(const std::string& path, conventions::HostStatus& status) override {
+  HostError link_status(const std::string& path, conventions::HostStatus& status) override {
     return real_.link_status(path, status);
   }
-  int working_directory(std::string& path) override { return real_.working_directory(path); }
-  int real_path(const std::string& path, std::string& resolved) override {
+  HostError working_directory(std::string& path) override { return real_.working_directory(path); }
+  HostError real_path(const std::string& path, std::string& resolved) override {
     return real_.real_path(path, resolved);
   }
-  int rename(const std::string& from, const std::string& to) override {
-    if (!inside(from) || !inside(to)) return -EACCES;
+  HostError rename(const std::string& from, const std::string& to) override {
+    if (!inside(from) || !inside(to)) return HostError::ACCESS_REFUSED;
     return real_.rename(from, to);
   }
-  int remove(const std::string& path) override {
-    if (!inside(path)) return -EACCES;
+  HostError remove(const std::string& path) override {
+    if (!inside(path)) return HostError::ACCESS_REFUSED;
     return real_.remove(path);
   }
   std::uint32_t user_id() override { return real_.user_id(); }
+  std::uint32_t group_id() override { return real_.group_id(); }
 
  private:
   bool inside(const std::string& path) const {

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +21,7 @@
 #include "conventions/files.h"
 #include "conventions/text_files.h"
 #include "dos_files/dos_paths.h"
+#include "dos_files/file_name_resolving.h"
 #include "testing/fake_file_system.h"
 #include "testing/test_runtime.h"
 #include "tests/support/error_of.h"
@@ -238,11 +238,14 @@ TEST_F(ResolveTest, TheCurrentDirectoryIsShownInDosNames) {
       {"/home/John Smith/My Projects/ovl", "C:\\HOME\\JOHNSM~1\\MYPROJ~1\\OVL"},
       {"/home/john smith", "C:\\HOME\\JOHNSM~2"},
   };
+  // The working directory is asked once a run: each case is a run of its own.
   for (const Case& c : cases) {
     fake_.set_working_directory(c.host);
+    testing_support::TestRuntime run(fake_);
     EXPECT_EQ(current_directory(), c.dos);
   }
-  fake_.refuse(FileOperation::WORKING_DIRECTORY, "", ENOENT);
+  fake_.refuse(FileOperation::WORKING_DIRECTORY, "", HostError::NOT_FOUND);
+  testing_support::TestRuntime run(fake_);
   EXPECT_EQ(error_of([] { current_directory(); }), DEVICE_UNAVAILABLE);
 }
 
@@ -263,9 +266,10 @@ TEST_F(ResolveTest, ExistingNamesAreFoundWhateverTheirCase) {
                         {"UPPER~1.OVL", "upper.ovl"},
                         {"C:\\WORK\\DATASE~1\\LOWER.OVL", "lower.ovl"}};
   for (const Case& c : cases) {
-    const HostLocation location = locate(resolve_file_name(c.dos).name, CONVENTIONS_HERE);
-    EXPECT_TRUE(location.exists) << c.dos;
-    EXPECT_EQ(location.path(), std::string("/work/Data Sets/") + c.host) << c.dos;
+    DosPath path = resolve_dos_path(c.dos, CONVENTIONS_HERE);
+    locate(path, CONVENTIONS_HERE);
+    EXPECT_TRUE(path.place.exists) << c.dos;
+    EXPECT_EQ(path.place.path(), std::string("/work/Data Sets/") + c.host) << c.dos;
   }
   // A new file is made under its upper-case DOS name.
   open_file("new file.txt", 1, -1, MODE_OUTPUT);
@@ -274,8 +278,9 @@ TEST_F(ResolveTest, ExistingNamesAreFoundWhateverTheirCase) {
   // ... and is found again, with every other name as it was.
   open_file("New File.txt", 1, -1, MODE_INPUT);
   close_files({1});
-  EXPECT_EQ(locate(resolve_file_name("UPPER~1.OVL").name, CONVENTIONS_HERE).path(),
-            "/work/Data Sets/upper.ovl");
+  DosPath upper = resolve_dos_path("UPPER~1.OVL", CONVENTIONS_HERE);
+  locate(upper, CONVENTIONS_HERE);
+  EXPECT_EQ(upper.place.path(), "/work/Data Sets/upper.ovl");
 }
 
 TEST_F(ResolveTest, MissingDirectoriesAndFilesAsDirectoriesArePathNotFound) {
@@ -288,12 +293,15 @@ TEST_F(ResolveTest, MissingDirectoriesAndFilesAsDirectoriesArePathNotFound) {
 TEST_F(ResolveTest, ADirectoryThatCannotBeListedStillGivesItsExactNames) {
   fake_.add_file("/locked/inner/DATA.TXT", "x");
   fake_.add_file("/locked/inner/lower.txt", "y");
-  fake_.refuse(FileOperation::LIST, "/locked", EACCES);
-  fake_.refuse(FileOperation::LIST, "/locked/inner", EACCES);
+  fake_.refuse(FileOperation::LIST, "/locked", HostError::ACCESS_REFUSED);
+  fake_.refuse(FileOperation::LIST, "/locked/inner", HostError::ACCESS_REFUSED);
   fake_.set_working_directory("/locked/inner");
   EXPECT_EQ(current_directory(), "C:\\LOCKED\\INNER");
   EXPECT_EQ(error_of([] { open_file("DATA.TXT", 1, -1, MODE_INPUT); }), 0);
   EXPECT_EQ(error_of([] { open_file("LOWER.TXT", 2, -1, MODE_INPUT); }), FILE_NOT_FOUND);
+  // A name that the host fails to look up is its error, not a missing file.
+  fake_.refuse(FileOperation::STATUS, "/locked/inner/", HostError::IO_ERROR);
+  EXPECT_EQ(error_of([] { open_file("OTHER.TXT", 2, -1, MODE_INPUT); }), DEVICE_IO_ERROR);
   close_all_files_after_error();
 }
 

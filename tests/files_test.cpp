@@ -3,6 +3,7 @@
 #include "conventions/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "conventions/text_files.h"
+#include "posix/posix_host_errors.h"
 #include "printing/text_file_printing.h"
 #include "testing/fake_file_system.h"
 #include "testing/test_runtime.h"
@@ -156,7 +158,7 @@ TEST_F(FilesTest, RefusedOpens) {
   fake_.add_file("/work/A.DAT", "abc");
   for (const Case& c : cases) {
     fake_.clear_faults();
-    fake_.refuse(FileOperation::OPEN, "/work/A.DAT", c.reason);
+    fake_.refuse(FileOperation::OPEN, "/work/A.DAT", host_error_of(c.reason));
     EXPECT_EQ(error_of([] { open_file("a.dat", 1, -1, MODE_INPUT); }), c.input) << c.reason;
     EXPECT_EQ(error_of([] { open_file("a.dat", 1, -1, MODE_OUTPUT); }), c.output) << c.reason;
     EXPECT_EQ(error_of([] { open_file("a.dat", 1, -1, MODE_RANDOM); }), c.random) << c.reason;
@@ -178,7 +180,7 @@ TEST_F(FilesTest, RefusedCreates) {
   };
   for (const Case& c : cases) {
     fake_.clear_faults();
-    fake_.refuse(FileOperation::CREATE, "/work/", c.reason);
+    fake_.refuse(FileOperation::CREATE, "/work/", host_error_of(c.reason));
     for (const int mode : {MODE_OUTPUT, MODE_RANDOM, MODE_BINARY}) {
       EXPECT_EQ(error_of([&] { open_file("new.dat", 1, -1, mode); }), c.error) << c.reason;
     }
@@ -188,15 +190,15 @@ TEST_F(FilesTest, RefusedCreates) {
   EXPECT_EQ(error_of([] { open_file("new.dat", 1, -1, MODE_OUTPUT); }), TOO_MANY_FILES);
 }
 
-TEST_F(FilesTest, RandomAndBinaryFallBackToWriteOnlyThenReadOnly) {
+TEST_F(FilesTest, RandomFallsBackToWriteOnlyThenReadOnly) {
   fake_.add_file("/work/A.DAT", "0123456789");
   // Write-only: records can still be written.
-  fake_.refuse(FileOperation::OPEN, "/work/A.DAT", EACCES, 1);
+  fake_.refuse(FileOperation::OPEN, "/work/A.DAT", HostError::ACCESS_REFUSED, 1);
   open_file("a.dat", 1, 2, MODE_RANDOM);
   put_record(1, 2, "xy");
   close_files({1});
   EXPECT_EQ(fake_.contents("/work/A.DAT"), "01xy456789");
-  // Read-only: reading works, a write is refused.
+  // Read-only: a write is refused.
   struct Case {
     int reason;
     int write_error;
@@ -204,18 +206,33 @@ TEST_F(FilesTest, RandomAndBinaryFallBackToWriteOnlyThenReadOnly) {
   for (const Case c : {Case{EACCES, PATH_FILE_ACCESS_ERROR}, Case{ETXTBSY, PATH_FILE_ACCESS_ERROR},
                        Case{EROFS, PERMISSION_DENIED}}) {
     fake_.clear_faults();
-    fake_.refuse(FileOperation::OPEN, "/work/A.DAT", c.reason, 2);
+    fake_.refuse(FileOperation::OPEN, "/work/A.DAT", host_error_of(c.reason), 2);
     open_file("a.dat", 1, 2, MODE_RANDOM);
     EXPECT_EQ(error_of([] { put_record(1, 1, "zz"); }), c.write_error);
     close_files({1});
-    fake_.refuse(FileOperation::OPEN, "/work/A.DAT", c.reason, 2);
-    open_file("a.dat", 2, -1, MODE_BINARY);
-    std::string text(4, ' ');
-    get_record(2, text);
-    EXPECT_EQ(text, "01xy");
-    close_files({2});
   }
   EXPECT_EQ(fake_.contents("/work/A.DAT"), "01xy456789");
+}
+
+TEST_F(FilesTest, BinaryFilesAreOpenedForReadingOnly) {
+  fake_.add_file("/work/A.DAT", "0123456789", 0444);
+  open_file("a.dat", 1, -1, MODE_BINARY);
+  std::string text(4, ' ');
+  get_record(1, text);
+  EXPECT_EQ(text, "0123");
+  close_files({1});
+  open_file("new.dat", 1, -1, MODE_BINARY);  // a missing file is still made, empty
+  EXPECT_EQ(file_length(1), 0);
+  close_files({1});
+  EXPECT_EQ(fake_.contents("/work/NEW.DAT"), "");
+  EXPECT_EQ(fake_.calls(FileOperation::OPEN), 1) << "no access but reading tried first";
+  EXPECT_EQ(fake_.opened_for_writing("/work/A.DAT"), 0);
+  EXPECT_EQ(fake_.opened_for_writing("/work/NEW.DAT"), 0);
+  // A file that may only be written still opens, and fails at its first read.
+  fake_.add_file("/work/W.DAT", "secret", 0200);
+  open_file("w.dat", 2, -1, MODE_BINARY);
+  EXPECT_EQ(file_length(2), 6);
+  EXPECT_EQ(error_of([&] { get_record(2, text); }), PATH_FILE_ACCESS_ERROR);
 }
 
 TEST_F(FilesTest, AFileTheUserMayNotWrite) {
@@ -316,7 +333,7 @@ TEST_F(FilesTest, WritesTheDiskTakesOnlyInPartOrRefuses) {
     if (c.reason == 0) {
       fake_.fail_writes_after(100);
     } else {
-      fake_.refuse(FileOperation::WRITE, "/work/R.DAT", c.reason);
+      fake_.refuse(FileOperation::WRITE, "/work/R.DAT", host_error_of(c.reason));
     }
     EXPECT_EQ(error_of([] { put_record(1, 1, record('x', 230)); }), c.error) << c.reason;
     close_files({1});
@@ -373,7 +390,7 @@ TEST_F(FilesTest, BinaryReadErrors) {
   fake_.add_file("/work/B.DAT", "abc");
   open_file("b.dat", 1, -1, MODE_BINARY);
   std::string piece(2, '?');
-  fake_.refuse(FileOperation::READ, "/work/B.DAT", EIO, 1);
+  fake_.refuse(FileOperation::READ, "/work/B.DAT", HostError::IO_ERROR, 1);
   EXPECT_EQ(error_of([&] { get_record(1, piece); }), DEVICE_IO_ERROR);
   get_record(1, piece);
   EXPECT_EQ(piece, "ab");
@@ -394,7 +411,7 @@ TEST_F(FilesTest, TheLengthOfAnOutputFileCountsItsBufferedBytes) {
   text_file_write(1, "abc");
   EXPECT_EQ(file_length(1), 3);
   EXPECT_EQ(fake_.contents("/work/T.TXT"), "abc");
-  fake_.refuse(FileOperation::STATUS, "/work/T.TXT", EIO);
+  fake_.refuse(FileOperation::STATUS, "/work/T.TXT", HostError::IO_ERROR);
   EXPECT_EQ(error_of([] { file_length(1); }), DEVICE_IO_ERROR);
 }
 
@@ -412,7 +429,7 @@ TEST_F(FilesTest, FailuresWhileClosingAreReportedAfterEveryFileIsClosed) {
   open_file("b.txt", 2, -1, MODE_OUTPUT);
   text_file_write(1, "first");
   text_file_write(2, "second");
-  fake_.refuse(FileOperation::WRITE, "/work/A.TXT", ENOSPC);
+  fake_.refuse(FileOperation::WRITE, "/work/A.TXT", HostError::NO_SPACE);
   EXPECT_EQ(error_of([] { close_all_files(); }), DISK_FULL);
   EXPECT_EQ(fake_.contents("/work/B.TXT"), "second");
   EXPECT_EQ(fake_.open_handles(), 0);
@@ -420,7 +437,7 @@ TEST_F(FilesTest, FailuresWhileClosingAreReportedAfterEveryFileIsClosed) {
   fake_.clear_faults();
   open_file("c.txt", 3, -1, MODE_OUTPUT);
   text_file_write(3, "third");
-  fake_.refuse(FileOperation::CLOSE, "/work/C.TXT", EIO);
+  fake_.refuse(FileOperation::CLOSE, "/work/C.TXT", HostError::IO_ERROR);
   EXPECT_EQ(error_of([] { close_files({3}); }), DEVICE_IO_ERROR);
   EXPECT_EQ(fake_.contents("/work/C.TXT"), "third");
   EXPECT_EQ(error_of([] { file_length(3); }), BAD_FILE_NAME_OR_NUMBER);
@@ -431,7 +448,7 @@ TEST_F(FilesTest, TheErrorPathWritesOutputAndRaisesNothing) {
   open_file("b.txt", 2, -1, MODE_OUTPUT);
   text_file_write(1, "first");
   text_file_write(2, "second");
-  fake_.refuse(FileOperation::WRITE, "/work/A.TXT", EIO);
+  fake_.refuse(FileOperation::WRITE, "/work/A.TXT", HostError::IO_ERROR);
   close_all_files_after_error();
   EXPECT_EQ(fake_.contents("/work/B.TXT"), "second");
   EXPECT_EQ(fake_.open_handles(), 0);
@@ -479,6 +496,32 @@ TEST_F(FilesTest, SearchPatterns) {
   for (const Case& c : cases) EXPECT_EQ(list_directory(c.pattern), c.first) << c.pattern;
   EXPECT_EQ(error_of([] { list_directory("q:*.*"); }), DEVICE_UNAVAILABLE);
   EXPECT_EQ(error_of([] { list_directory("a<b"); }), BAD_FILE_NAME);
+}
+
+TEST_F(FilesTest, ADirectoryTheHostWillNotShowIsAnErrorNotAnEmptyOne) {
+  fake_.add_file("/work/sub/A.OVL");
+  fake_.add_link("/work/sub/b.ovl", "/elsewhere/b.ovl");
+  struct Case {
+    FileOperation operation;
+    const char* path;
+    HostError reason;
+    int error;
+  };
+  const Case cases[] = {
+      {FileOperation::LIST, "/work/sub", HostError::ACCESS_REFUSED, PATH_FILE_ACCESS_ERROR},
+      {FileOperation::LIST, "/work/sub", HostError::IO_ERROR, DEVICE_IO_ERROR},
+      {FileOperation::LIST, "/work", HostError::NOT_READY, DISK_NOT_READY},  // on the way
+      {FileOperation::STATUS, "/work/sub/b.ovl", HostError::ACCESS_REFUSED, PATH_FILE_ACCESS_ERROR},
+  };
+  for (const Case& c : cases) {
+    testing_support::TestRuntime run(fake_);  // nothing learnt before
+    fake_.clear_faults();
+    fake_.refuse(c.operation, c.path, c.reason);
+    EXPECT_EQ(error_of([] { list_directory("sub\\*.ovl"); }), c.error) << c.path;
+  }
+  // Only a directory that is not there holds nothing.
+  fake_.clear_faults();
+  EXPECT_EQ(list_directory("nowhere\\*.ovl"), "");
 }
 
 TEST_F(FilesTest, WorkBetweenSearchStepsDoesNotDisturbTheSearch) {
@@ -557,7 +600,7 @@ TEST_F(ReplacingTest, AnotherErrorDropsTheNewContent) {
   EXPECT_EQ(fake_.names("/work"), names_before_);
 
   open_file_replacing("data.ovl", 1);
-  fake_.refuse(FileOperation::RENAME, "/work/data.ovl", EIO);
+  fake_.refuse(FileOperation::RENAME, "/work/data.ovl", HostError::IO_ERROR);
   EXPECT_EQ(error_of([] { close_files({1}); }), DEVICE_IO_ERROR);
   EXPECT_EQ(fake_.contents("/work/data.ovl"), "old contents\r\n");
   EXPECT_EQ(fake_.names("/work"), names_before_);
@@ -580,7 +623,7 @@ TEST_F(ReplacingTest, ALinkIsFollowedAndStaysALink) {
   text_file_write(1, "new\r\n");
   close_files({1});
   HostStatus status;
-  ASSERT_EQ(fake_.link_status("/work/link.ovl", status), 0);
+  ASSERT_EQ(fake_.link_status("/work/link.ovl", status), HostError::NONE);
   EXPECT_EQ(status.kind, FileKind::SYMLINK);
   EXPECT_EQ(fake_.contents("/elsewhere/real.ovl"), "new\r\n");
   EXPECT_EQ(fake_.permissions_of("/elsewhere/real.ovl"), 0600u);
@@ -593,8 +636,9 @@ TEST_F(ReplacingTest, WhereNoFileCanBeMadeBesideItTheFileIsRewrittenInPlace) {
     std::function<void()> arrange;
   };
   const Case cases[] = {
-      {"no new file in the directory", [&] { fake_.refuse(FileOperation::CREATE, "/work/", EACCES); }},
-      {"a read-only directory", [&] { fake_.refuse(FileOperation::CREATE, "/work/", EROFS); }},
+      {"no new file in the directory",
+       [&] { fake_.refuse(FileOperation::CREATE, "/work/", HostError::ACCESS_REFUSED); }},
+      {"a read-only directory", [&] { fake_.refuse(FileOperation::CREATE, "/work/", HostError::READ_ONLY); }},
       {"a second name", [&] { fake_.add_hard_link("/work/second.ovl", "/work/data.ovl"); }},
       {"a sticky directory and another owner",
        [&] {
@@ -620,7 +664,7 @@ TEST_F(ReplacingTest, WhereNoFileCanBeMadeBesideItTheFileIsRewrittenInPlace) {
 TEST_F(ReplacingTest, TargetsThatCannotBeReplaced) {
   fake_.add_directory("/work/DIR.OVL");
   EXPECT_EQ(error_of([] { open_file_replacing("dir.ovl", 1); }), PATH_FILE_ACCESS_ERROR);
-  fake_.refuse(FileOperation::CREATE, "/work/", ENOSPC);
+  fake_.refuse(FileOperation::CREATE, "/work/", HostError::NO_SPACE);
   EXPECT_EQ(error_of([] { open_file_replacing("data.ovl", 1); }), DISK_FULL);
   EXPECT_EQ(fake_.open_handles(), 0);
   EXPECT_EQ(error_of([] { file_length(1); }), BAD_FILE_NAME_OR_NUMBER);
@@ -716,6 +760,30 @@ TEST_F(RealFilesTest, RecordsAndPiecesOnTheDisk) {
   }
   get_record(1, piece);
   EXPECT_EQ(piece, std::string(230, '\0'));
+}
+
+TEST_F(RealFilesTest, ABinaryFileIsOnlyReadAsFileWatchersSeeIt) {
+  write("shown.bin", "0123456789");
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, (root_ + "/shown.bin").c_str(), IN_ALL_EVENTS), 0);
+  open_file("shown.bin", 1, 4, MODE_BINARY);
+  std::string text(4, ' ');
+  get_record(1, text);
+  EXPECT_EQ(text, "0123");
+  close_files({1});
+  std::uint32_t seen = 0;
+  alignas(inotify_event) char events[4096];
+  for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+      seen |= event->mask;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  ::close(watch);
+  EXPECT_NE(seen & IN_CLOSE_NOWRITE, 0u);
+  EXPECT_EQ(seen & (IN_CLOSE_WRITE | IN_MODIFY), 0u) << "told the watchers it was written";
 }
 
 TEST_F(RealFilesTest, AReadOnlyFileOfAnotherUser) {

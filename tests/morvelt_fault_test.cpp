@@ -90,7 +90,7 @@ TEST_F(FaultTest, FailingHostCallsOfTheSaveLeaveTheFileAsItWas) {
   for (FileOperation operation : operations) {
     SCOPED_TRACE(static_cast<int>(operation));
     fake_.add_file("/work/XA.OVL", OLD);
-    fake_.refuse(operation, "", EIO);
+    fake_.refuse(operation, "", conventions::HostError::IO_ERROR);
     const int exit_code = run();
     fake_.clear_faults();
     if (exit_code == 0) {
@@ -141,9 +141,33 @@ TEST_F(FaultTest, ALinkStaysALinkAndItsFileIsConverted) {
   EXPECT_EQ(run(), 0) << terminal_.output;
   EXPECT_EQ(fake_.contents("/data/castle.dat"), NEW);
   conventions::HostStatus status;
-  ASSERT_EQ(fake_.link_status("/work/XA.OVL", status), 0);
+  ASSERT_EQ(fake_.link_status("/work/XA.OVL", status), conventions::HostError::NONE);
   EXPECT_EQ(status.kind, conventions::FileKind::SYMLINK);
   EXPECT_EQ(fake_.names("/data"), std::vector<std::string>{"castle.dat"});
+}
+
+TEST_F(FaultTest, ADirectoryTheHostWillNotShowIsAnErrorNotAnEmptyOne) {
+  struct Case {
+    const char* directory;
+    conventions::HostError reason;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"/work", conventions::HostError::ACCESS_REFUSED, "Path/File access error"},
+      {"/work", conventions::HostError::IO_ERROR, "Device I/O error"},
+      {"/", conventions::HostError::IO_ERROR, "Device I/O error"},  // one above it
+  };
+  fake_.add_file("/work/XA.OVL", OLD);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.directory);
+    // Every query of the directory: its listing and its status.
+    fake_.refuse(FileOperation::LIST, c.directory, c.reason);
+    fake_.refuse(FileOperation::STATUS, c.directory, c.reason);
+    EXPECT_EQ(run(), 255);
+    EXPECT_TRUE(reported(c.message)) << terminal_.output;
+    fake_.clear_faults();
+    EXPECT_EQ(fake_.contents("/work/XA.OVL"), OLD);
+  }
 }
 
 TEST_F(FaultTest, ASecondRunWritesNothing) {

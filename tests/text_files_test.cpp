@@ -13,6 +13,7 @@
 #include "conventions/files.h"
 #include "conventions/number_text.h"
 #include "dos_files/file_table.h"
+#include "posix/posix_host_errors.h"
 #include "printing/text_file_printing.h"
 #include "testing/fake_file_system.h"
 #include "testing/test_runtime.h"
@@ -176,7 +177,7 @@ TEST_F(TextFilesTest, ReadingErrorsOfTheFile) {
   open_file("in.txt", 4, -1, MODE_OUTPUT);
   close_files({4});
   open_file("in.txt", 4, -1, MODE_INPUT);
-  fake_.refuse(FileOperation::READ, "/work/IN.TXT", EIO);
+  fake_.refuse(FileOperation::READ, "/work/IN.TXT", HostError::IO_ERROR);
   EXPECT_EQ(error_of([] { read_text_line(4); }), DEVICE_IO_ERROR);
 }
 
@@ -261,7 +262,7 @@ TEST_F(TextFilesTest, WritingErrors) {
     if (c.reason == 0) {
       fake_.fail_writes_after(300);
     } else {
-      fake_.refuse(FileOperation::WRITE, "/work/OUT.TXT", c.reason);
+      fake_.refuse(FileOperation::WRITE, "/work/OUT.TXT", host_error_of(c.reason));
     }
     // The write that fills the buffer fails, and so does a close that
     // writes out the rest.
@@ -275,7 +276,7 @@ TEST_F(TextFilesTest, WritingErrors) {
   }
   fake_.clear_faults();
   open_file("out.txt", 3, -1, MODE_OUTPUT);
-  fake_.refuse(FileOperation::TRUNCATE, "/work/OUT.TXT", EIO);
+  fake_.refuse(FileOperation::TRUNCATE, "/work/OUT.TXT", HostError::IO_ERROR);
   EXPECT_EQ(error_of([] { close_files({3}); }), DEVICE_IO_ERROR);
 }
 

@@ -14,13 +14,14 @@ int fcntl_call(int fd, int command, int argument) { return ::fcntl(fd, command, 
 int ioctl_call(int fd, unsigned long request, void* argument) { return ::ioctl(fd, request, argument); }
 uid_t geteuid_call() { return ::geteuid(); }
 pid_t getpgrp_call() { return ::getpgrp(); }
+gid_t getegid_call() { return ::getegid(); }
 
 constexpr PosixCalls REAL{
-    open_call,   ::close,    ::read,      ::write,       ::pread,     ::pwrite,     ::fstat,
-    ::stat,      ::lstat,    ::ftruncate, ::fchown,      ::fchmod,    fcntl_call,   ::rename,
-    ::unlink,    ::getcwd,   ::realpath,  ::fdopendir,   ::readdir,   ::closedir,   geteuid_call,
-    ::isatty,    ioctl_call, ::tcgetattr, ::tcsetattr,   ::tcflush,   ::poll,       ::nanosleep,
-    ::sigaction, ::raise,    ::dup2,      ::sigprocmask, ::tcgetpgrp, getpgrp_call, ::_exit,
+    open_call,   ::close,      ::read,    ::write,      ::pread,      ::pwrite, ::fstat,    ::stat,
+    ::lstat,     ::ftruncate,  ::fchown,  ::fchmod,     fcntl_call,   ::rename, ::unlink,   ::getcwd,
+    ::realpath,  ::fdopendir,  ::readdir, ::closedir,   geteuid_call, ::isatty, ioctl_call, ::tcgetattr,
+    ::tcsetattr, ::tcflush,    ::poll,    ::nanosleep,  ::sigaction,  ::raise,  ::dup2,     ::sigprocmask,
+    ::tcgetpgrp, getpgrp_call, ::_exit,   getegid_call,
 };
 
 // Read by signal handlers too: a plain pointer, set before they can run.

@@ -56,6 +56,8 @@ struct PosixCalls {
   pid_t (*tcgetpgrp)(int fd);
   pid_t (*getpgrp)();
   void (*exit_now)(int code);
+  // Files again (entries are only ever added at the end).
+  gid_t (*getegid)();
 };
 
 // The real calls.

@@ -1,7 +1,6 @@
 #include "testing/fake_file_system.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <deque>
 #include <stdexcept>
@@ -17,7 +16,6 @@ struct FakeFileSystem::Node {
   std::uint32_t group = 0;
   std::uint64_t inode = 0;
   std::uint64_t links = 0;
-  std::int64_t modified = 0;
   std::vector<std::pair<std::string, std::shared_ptr<Node>>> entries;
 
   std::shared_ptr<Node> entry(const std::string& name) const {
@@ -40,7 +38,7 @@ struct FakeFileSystem::Place {
   std::string name;
   std::shared_ptr<Node> node;
   std::string canonical;
-  int error = 0;
+  HostError error = HostError::NONE;
 };
 
 struct FakeFileSystem::Handle {
@@ -87,11 +85,8 @@ std::shared_ptr<FakeFileSystem::Node> FakeFileSystem::make_node(int kind, std::u
   node->owner = user_;
   node->group = user_;
   node->inode = next_inode_++;
-  node->modified = ++clock_;
   return node;
 }
-
-void FakeFileSystem::touch(Node& node) { node.modified = ++clock_; }
 
 FakeFileSystem::Place FakeFileSystem::find(const std::string& path, bool follow_last) {
   const std::string absolute = !path.empty() && path[0] == '/' ? path : working_directory_ + "/" + path;
@@ -110,14 +105,14 @@ FakeFileSystem::Place FakeFileSystem::find(const std::string& path, bool follow_
     }
     const std::shared_ptr<Node> directory = way.back().second;
     if (directory->kind != FileKind::DIRECTORY) {
-      place.error = ENOTDIR;
+      place.error = HostError::NOT_A_DIRECTORY;
       return place;
     }
     const std::shared_ptr<Node> child = directory->entry(part);
     const bool last = parts.empty();
     if (!child) {
       if (!last) {
-        place.error = ENOENT;
+        place.error = HostError::NOT_FOUND;
         return place;
       }
       place.parent = directory;
@@ -128,7 +123,7 @@ FakeFileSystem::Place FakeFileSystem::find(const std::string& path, bool follow_
     }
     if (child->kind == FileKind::SYMLINK && (!last || follow_last)) {
       if (++links_followed > 40) {
-        place.error = ELOOP;
+        place.error = HostError::LINK_LOOP;
         return place;
       }
       if (!child->data.empty() && child->data[0] == '/') way.resize(1);
@@ -156,7 +151,6 @@ void FakeFileSystem::attach(const std::string& path, std::shared_ptr<Node> node)
       next = make_node(static_cast<int>(FileKind::DIRECTORY), 0755);
       next->links = 1;
       directory->entries.emplace_back(parts[i], next);
-      touch(*directory);
     }
     if (next->kind == FileKind::SYMLINK) next = find(next->data, true).node;
     if (!next || next->kind != FileKind::DIRECTORY) throw std::invalid_argument("not a directory in " + path);
@@ -168,7 +162,6 @@ void FakeFileSystem::attach(const std::string& path, std::shared_ptr<Node> node)
   }
   ++node->links;
   directory->entries.emplace_back(parts.back(), std::move(node));
-  touch(*directory);
 }
 
 void FakeFileSystem::add_directory(const std::string& path, std::uint32_t permissions) {
@@ -259,9 +252,14 @@ int FakeFileSystem::calls(FileOperation operation) const {
   return found == calls_.end() ? 0 : found->second;
 }
 
+int FakeFileSystem::opened_for_writing(const std::string& path) const {
+  const auto found = writing_opens_.find(path);
+  return found == writing_opens_.end() ? 0 : found->second;
+}
+
 void FakeFileSystem::fail_writes_after(std::int64_t bytes) { write_allowance_ = bytes; }
 
-void FakeFileSystem::refuse(FileOperation operation, const std::string& path, int reason, int times) {
+void FakeFileSystem::refuse(FileOperation operation, const std::string& path, HostError reason, int times) {
   refusals_.push_back(Refusal{operation, path, reason, times});
 }
 
@@ -273,7 +271,7 @@ void FakeFileSystem::clear_faults() {
   handle_limit_ = -1;
 }
 
-int FakeFileSystem::refused(FileOperation operation, const std::string& path) {
+HostError FakeFileSystem::refused(FileOperation operation, const std::string& path) {
   ++calls_[operation];
   for (Refusal& refusal : refusals_) {
     if (refusal.operation != operation || refusal.times == 0) continue;
@@ -283,7 +281,7 @@ int FakeFileSystem::refused(FileOperation operation, const std::string& path) {
     if (refusal.times > 0) --refusal.times;
     return refusal.reason;
   }
-  return 0;
+  return HostError::NONE;
 }
 
 bool FakeFileSystem::allowed(const Node& node, int bit) const {
@@ -297,79 +295,13 @@ FakeFileSystem::Handle* FakeFileSystem::handle_of(int handle) {
   return found == handles_.end() ? nullptr : &found->second;
 }
 
-int FakeFileSystem::new_handle(std::shared_ptr<Node> node, const std::string& path, Access access) {
-  if (handle_limit_ >= 0 && static_cast<int>(handles_.size()) >= handle_limit_) return -EMFILE;
-  const int handle = next_handle_++;
+HostError FakeFileSystem::new_handle(std::shared_ptr<Node> node, const std::string& path, Access access,
+                                     int& handle) {
+  if (handle_limit_ >= 0 && static_cast<int>(handles_.size()) >= handle_limit_) return HostError::NO_HANDLE;
+  handle = next_handle_++;
+  if (writable(access)) ++writing_opens_[path];
   handles_.emplace(handle, Handle{std::move(node), path, access});
-  return handle;
-}
-
-int FakeFileSystem::open_existing(const std::string& path, Access access) {
-  if (const int reason = refused(FileOperation::OPEN, path)) return -reason;
-  const Place place = find(path, true);
-  if (place.error != 0) return -place.error;
-  if (!place.node) return -ENOENT;
-  if (place.node->kind == FileKind::DIRECTORY) return -EISDIR;
-  if (place.node->kind != FileKind::REGULAR) return -EINVAL;
-  if ((readable(access) && !allowed(*place.node, READ_BIT)) ||
-      (writable(access) && !allowed(*place.node, WRITE_BIT))) {
-    return -EACCES;
-  }
-  return new_handle(place.node, path, access);
-}
-
-int FakeFileSystem::create_new(const std::string& path, Access access, std::uint32_t permissions) {
-  if (const int reason = refused(FileOperation::CREATE, path)) return -reason;
-  const Place place = find(path, false);
-  if (place.error != 0) return -place.error;
-  if (place.node) return -EEXIST;
-  if (!place.parent) return -ENOENT;
-  if (!allowed(*place.parent, WRITE_BIT)) return -EACCES;
-  if (handle_limit_ >= 0 && static_cast<int>(handles_.size()) >= handle_limit_) return -EMFILE;
-  auto node = make_node(static_cast<int>(FileKind::REGULAR), permissions & ~CREATION_MASK);
-  node->links = 1;
-  place.parent->entries.emplace_back(place.name, node);
-  touch(*place.parent);
-  return new_handle(node, path, access);
-}
-
-std::int64_t FakeFileSystem::read_at(int handle, std::int64_t offset, char* buffer, std::size_t size) {
-  Handle* open = handle_of(handle);
-  if (const int reason = refused(FileOperation::READ, open ? open->path : "")) return -reason;
-  if (!open || !readable(open->access)) return -EBADF;
-  const std::string& data = open->node->data;
-  if (offset >= static_cast<std::int64_t>(data.size())) return 0;
-  const std::size_t count = std::min(size, data.size() - static_cast<std::size_t>(offset));
-  std::memcpy(buffer, data.data() + offset, count);
-  return static_cast<std::int64_t>(count);
-}
-
-std::int64_t FakeFileSystem::write_at(int handle, std::int64_t offset, const char* data, std::size_t size) {
-  Handle* open = handle_of(handle);
-  if (const int reason = refused(FileOperation::WRITE, open ? open->path : "")) return -reason;
-  if (!open || !writable(open->access)) return -EBADF;
-  std::size_t count = size;
-  if (write_allowance_ >= 0) {
-    if (write_allowance_ == 0 && size > 0) return -ENOSPC;
-    count = std::min<std::size_t>(count, static_cast<std::size_t>(write_allowance_));
-    write_allowance_ -= static_cast<std::int64_t>(count);
-  }
-  if (count == 0) return 0;
-  std::string& bytes = open->node->data;
-  const auto end = static_cast<std::size_t>(offset) + count;
-  if (bytes.size() < end) bytes.resize(end, '\0');
-  std::memcpy(bytes.data() + offset, data, count);
-  touch(*open->node);
-  return static_cast<std::int64_t>(count);
-}
-
-int FakeFileSystem::truncate(int handle, std::int64_t length) {
-  Handle* open = handle_of(handle);
-  if (const int reason = refused(FileOperation::TRUNCATE, open ? open->path : "")) return -reason;
-  if (!open || !writable(open->access)) return -EBADF;
-  open->node->data.resize(static_cast<std::size_t>(length), '\0');
-  touch(*open->node);
-  return 0;
+  return HostError::NONE;
 }
 
 namespace {
@@ -384,136 +316,235 @@ void fill_status(const FakeFileSystem::Node& node, HostStatus& status) {
                                                  : static_cast<std::int64_t>(node.data.size());
   status.device = 1;
   status.inode = node.inode;
-  status.modified_ns = node.modified;
-  status.changed_ns = node.modified;
 }
 
 }  // namespace
 
-int FakeFileSystem::handle_status(int handle, HostStatus& status) {
-  Handle* open = handle_of(handle);
-  if (const int reason = refused(FileOperation::STATUS, open ? open->path : "")) return -reason;
-  if (!open) return -EBADF;
-  fill_status(*open->node, status);
-  return 0;
+HostError FakeFileSystem::open_existing(const std::string& path, Access access, Listed listed,
+                                        OpenedFile& opened) {
+  if (const HostError reason = refused(FileOperation::OPEN, path); reason != HostError::NONE) return reason;
+  if (listed == Listed::REGULAR) {
+    const Place unfollowed = find(path, false);
+    if (unfollowed.node && unfollowed.node->kind == FileKind::SYMLINK) return HostError::LINK_LOOP;
+  }
+  const Place place = find(path, true);
+  if (place.error != HostError::NONE) return place.error;
+  if (!place.node) return HostError::NOT_FOUND;
+  if (place.node->kind == FileKind::DIRECTORY) return HostError::IS_A_DIRECTORY;
+  if (place.node->kind != FileKind::REGULAR) return HostError::NOT_A_REGULAR_FILE;
+  if ((readable(access) && !allowed(*place.node, READ_BIT)) ||
+      (writable(access) && !allowed(*place.node, WRITE_BIT))) {
+    return HostError::ACCESS_REFUSED;
+  }
+  const HostError error = new_handle(place.node, path, access, opened.handle);
+  if (error == HostError::NONE) fill_status(*place.node, opened.status);
+  return error;
 }
 
-int FakeFileSystem::change_owner(int handle, std::uint32_t owner, std::uint32_t group) {
+HostError FakeFileSystem::create_new(const std::string& path, Access access, std::uint32_t permissions,
+                                     int& handle) {
+  if (const HostError reason = refused(FileOperation::CREATE, path); reason != HostError::NONE) return reason;
+  const Place place = find(path, false);
+  if (place.error != HostError::NONE) return place.error;
+  if (place.node) return HostError::EXISTS;
+  if (!place.parent) return HostError::NOT_FOUND;
+  if (!allowed(*place.parent, WRITE_BIT)) return HostError::ACCESS_REFUSED;
+  if (handle_limit_ >= 0 && static_cast<int>(handles_.size()) >= handle_limit_) return HostError::NO_HANDLE;
+  auto node = make_node(static_cast<int>(FileKind::REGULAR), permissions & ~CREATION_MASK);
+  node->links = 1;
+  place.parent->entries.emplace_back(place.name, node);
+  return new_handle(node, path, access, handle);
+}
+
+HostError FakeFileSystem::read_at(int handle, std::int64_t offset, char* buffer, std::size_t size,
+                                  std::size_t& count) {
   Handle* open = handle_of(handle);
-  if (const int reason = refused(FileOperation::CHANGE_OWNER, open ? open->path : "")) return -reason;
-  if (!open) return -EBADF;
+  if (const HostError reason = refused(FileOperation::READ, open ? open->path : "");
+      reason != HostError::NONE) {
+    return reason;
+  }
+  if (!open || !readable(open->access)) return HostError::BAD_HANDLE;
+  const std::string& data = open->node->data;
+  count = 0;
+  if (offset >= static_cast<std::int64_t>(data.size())) return HostError::NONE;
+  count = std::min(size, data.size() - static_cast<std::size_t>(offset));
+  std::memcpy(buffer, data.data() + offset, count);
+  return HostError::NONE;
+}
+
+HostError FakeFileSystem::write_at(int handle, std::int64_t offset, const char* data, std::size_t size,
+                                   std::size_t& count) {
+  Handle* open = handle_of(handle);
+  if (const HostError reason = refused(FileOperation::WRITE, open ? open->path : "");
+      reason != HostError::NONE) {
+    return reason;
+  }
+  if (!open || !writable(open->access)) return HostError::BAD_HANDLE;
+  count = size;
+  if (write_allowance_ >= 0) {
+    if (write_allowance_ == 0 && size > 0) return HostError::NO_SPACE;
+    count = std::min<std::size_t>(count, static_cast<std::size_t>(write_allowance_));
+    write_allowance_ -= static_cast<std::int64_t>(count);
+  }
+  if (count == 0) return HostError::NONE;
+  std::string& bytes = open->node->data;
+  const auto end = static_cast<std::size_t>(offset) + count;
+  if (bytes.size() < end) bytes.resize(end, '\0');
+  std::memcpy(bytes.data() + offset, data, count);
+  return HostError::NONE;
+}
+
+HostError FakeFileSystem::truncate(int handle, std::int64_t length) {
+  Handle* open = handle_of(handle);
+  if (const HostError reason = refused(FileOperation::TRUNCATE, open ? open->path : "");
+      reason != HostError::NONE) {
+    return reason;
+  }
+  if (!open || !writable(open->access)) return HostError::BAD_HANDLE;
+  open->node->data.resize(static_cast<std::size_t>(length), '\0');
+  return HostError::NONE;
+}
+
+HostError FakeFileSystem::handle_status(int handle, HostStatus& status) {
+  Handle* open = handle_of(handle);
+  if (const HostError reason = refused(FileOperation::STATUS, open ? open->path : "");
+      reason != HostError::NONE) {
+    return reason;
+  }
+  if (!open) return HostError::BAD_HANDLE;
+  fill_status(*open->node, status);
+  return HostError::NONE;
+}
+
+HostError FakeFileSystem::change_owner(int handle, std::uint32_t owner, std::uint32_t group) {
+  Handle* open = handle_of(handle);
+  if (const HostError reason = refused(FileOperation::CHANGE_OWNER, open ? open->path : "");
+      reason != HostError::NONE) {
+    return reason;
+  }
+  if (!open) return HostError::BAD_HANDLE;
   constexpr std::uint32_t UNCHANGED = 0xFFFFFFFFu;
-  if (user_ != 0 && ((owner != UNCHANGED && owner != user_) || open->node->owner != user_)) return -EPERM;
+  if (user_ != 0 && ((owner != UNCHANGED && owner != user_) || open->node->owner != user_)) {
+    return HostError::ACCESS_REFUSED;
+  }
   if (owner != UNCHANGED) open->node->owner = owner;
   if (group != UNCHANGED) open->node->group = group;
-  return 0;
+  return HostError::NONE;
 }
 
-int FakeFileSystem::change_permissions(int handle, std::uint32_t permissions) {
+HostError FakeFileSystem::change_permissions(int handle, std::uint32_t permissions) {
   Handle* open = handle_of(handle);
-  if (const int reason = refused(FileOperation::CHANGE_PERMISSIONS, open ? open->path : "")) return -reason;
-  if (!open) return -EBADF;
-  if (user_ != 0 && open->node->owner != user_) return -EPERM;
+  if (const HostError reason = refused(FileOperation::CHANGE_PERMISSIONS, open ? open->path : "");
+      reason != HostError::NONE) {
+    return reason;
+  }
+  if (!open) return HostError::BAD_HANDLE;
+  if (user_ != 0 && open->node->owner != user_) return HostError::ACCESS_REFUSED;
   open->node->permissions = permissions & 07777;
-  return 0;
+  return HostError::NONE;
 }
 
-int FakeFileSystem::close(int handle) {
+HostError FakeFileSystem::close(int handle) {
   Handle* open = handle_of(handle);
-  const int reason = refused(FileOperation::CLOSE, open ? open->path : "");
-  if (!open) return -EBADF;
+  const HostError reason = refused(FileOperation::CLOSE, open ? open->path : "");
+  if (!open) return HostError::BAD_HANDLE;
   handles_.erase(handle);  // released even when the close reports an error
-  return -reason;
+  return reason;
 }
 
-int FakeFileSystem::list(const std::string& directory, std::vector<HostEntry>& entries) {
+HostError FakeFileSystem::list(const std::string& directory, std::vector<HostEntry>& entries) {
   entries.clear();
-  if (const int reason = refused(FileOperation::LIST, directory)) return -reason;
+  if (const HostError reason = refused(FileOperation::LIST, directory); reason != HostError::NONE)
+    return reason;
   const Place place = find(directory, true);
-  if (place.error != 0) return -place.error;
-  if (!place.node) return -ENOENT;
-  if (place.node->kind != FileKind::DIRECTORY) return -ENOTDIR;
-  if (!allowed(*place.node, READ_BIT)) return -EACCES;
+  if (place.error != HostError::NONE) return place.error;
+  if (!place.node) return HostError::NOT_FOUND;
+  if (place.node->kind != FileKind::DIRECTORY) return HostError::NOT_A_DIRECTORY;
+  if (!allowed(*place.node, READ_BIT)) return HostError::ACCESS_REFUSED;
   for (const auto& [name, node] : place.node->entries) entries.push_back(HostEntry{name, node->kind});
-  return 0;
+  return HostError::NONE;
 }
 
-int FakeFileSystem::status(const std::string& path, HostStatus& status) {
-  if (const int reason = refused(FileOperation::STATUS, path)) return -reason;
+HostError FakeFileSystem::status(const std::string& path, HostStatus& status) {
+  if (const HostError reason = refused(FileOperation::STATUS, path); reason != HostError::NONE) return reason;
   const Place place = find(path, true);
-  if (place.error != 0) return -place.error;
-  if (!place.node) return -ENOENT;
+  if (place.error != HostError::NONE) return place.error;
+  if (!place.node) return HostError::NOT_FOUND;
   fill_status(*place.node, status);
-  return 0;
+  return HostError::NONE;
 }
 
-int FakeFileSystem::link_status(const std::string& path, HostStatus& status) {
-  if (const int reason = refused(FileOperation::STATUS, path)) return -reason;
+HostError FakeFileSystem::link_status(const std::string& path, HostStatus& status) {
+  if (const HostError reason = refused(FileOperation::STATUS, path); reason != HostError::NONE) return reason;
   const Place place = find(path, false);
-  if (place.error != 0) return -place.error;
-  if (!place.node) return -ENOENT;
+  if (place.error != HostError::NONE) return place.error;
+  if (!place.node) return HostError::NOT_FOUND;
   fill_status(*place.node, status);
-  return 0;
+  return HostError::NONE;
 }
 
-int FakeFileSystem::working_directory(std::string& path) {
-  if (const int reason = refused(FileOperation::WORKING_DIRECTORY, "")) return -reason;
+HostError FakeFileSystem::working_directory(std::string& path) {
+  if (const HostError reason = refused(FileOperation::WORKING_DIRECTORY, ""); reason != HostError::NONE) {
+    return reason;
+  }
   const Place place = find(working_directory_, true);
-  if (!place.node) return -ENOENT;
+  if (!place.node) return HostError::NOT_FOUND;
   path = working_directory_;
-  return 0;
+  return HostError::NONE;
 }
 
-int FakeFileSystem::real_path(const std::string& path, std::string& resolved) {
-  if (const int reason = refused(FileOperation::REAL_PATH, path)) return -reason;
+HostError FakeFileSystem::real_path(const std::string& path, std::string& resolved) {
+  if (const HostError reason = refused(FileOperation::REAL_PATH, path); reason != HostError::NONE)
+    return reason;
   const Place place = find(path, true);
-  if (place.error != 0) return -place.error;
-  if (!place.node) return -ENOENT;
+  if (place.error != HostError::NONE) return place.error;
+  if (!place.node) return HostError::NOT_FOUND;
   resolved = place.canonical;
-  return 0;
+  return HostError::NONE;
 }
 
-int FakeFileSystem::rename(const std::string& from, const std::string& to) {
-  const int from_reason = refused(FileOperation::RENAME, from);
-  const int to_reason = refused(FileOperation::RENAME, to);
-  if (from_reason != 0) return -from_reason;
-  if (to_reason != 0) return -to_reason;
+HostError FakeFileSystem::rename(const std::string& from, const std::string& to) {
+  const HostError from_reason = refused(FileOperation::RENAME, from);
+  const HostError to_reason = refused(FileOperation::RENAME, to);
+  if (from_reason != HostError::NONE) return from_reason;
+  if (to_reason != HostError::NONE) return to_reason;
   const Place source = find(from, false);
-  if (source.error != 0) return -source.error;
-  if (!source.node) return -ENOENT;
+  if (source.error != HostError::NONE) return source.error;
+  if (!source.node) return HostError::NOT_FOUND;
   const Place target = find(to, false);
-  if (target.error != 0) return -target.error;
-  if (!target.parent) return -ENOENT;
-  if (!allowed(*source.parent, WRITE_BIT) || !allowed(*target.parent, WRITE_BIT)) return -EACCES;
-  if (target.node == source.node) return 0;
-  if (target.node && target.node->kind == FileKind::DIRECTORY) return -EISDIR;
+  if (target.error != HostError::NONE) return target.error;
+  if (!target.parent) return HostError::NOT_FOUND;
+  if (!allowed(*source.parent, WRITE_BIT) || !allowed(*target.parent, WRITE_BIT)) {
+    return HostError::ACCESS_REFUSED;
+  }
+  if (target.node == source.node) return HostError::NONE;
+  if (target.node && target.node->kind == FileKind::DIRECTORY) return HostError::IS_A_DIRECTORY;
   source.parent->drop(source.name);
-  touch(*source.parent);
-  touch(*target.parent);
   for (auto& entry : target.parent->entries) {
     if (entry.first == target.name) {
       --entry.second->links;
       entry.second = source.node;
-      return 0;
+      return HostError::NONE;
     }
   }
   target.parent->entries.emplace_back(target.name, source.node);
-  return 0;
+  return HostError::NONE;
 }
 
-int FakeFileSystem::remove(const std::string& path) {
-  if (const int reason = refused(FileOperation::REMOVE, path)) return -reason;
+HostError FakeFileSystem::remove(const std::string& path) {
+  if (const HostError reason = refused(FileOperation::REMOVE, path); reason != HostError::NONE) return reason;
   const Place place = find(path, false);
-  if (place.error != 0) return -place.error;
-  if (!place.node) return -ENOENT;
-  if (place.node->kind == FileKind::DIRECTORY) return -EISDIR;
-  if (!allowed(*place.parent, WRITE_BIT)) return -EACCES;
+  if (place.error != HostError::NONE) return place.error;
+  if (!place.node) return HostError::NOT_FOUND;
+  if (place.node->kind == FileKind::DIRECTORY) return HostError::IS_A_DIRECTORY;
+  if (!allowed(*place.parent, WRITE_BIT)) return HostError::ACCESS_REFUSED;
   --place.node->links;
   place.parent->drop(place.name);
-  touch(*place.parent);
-  return 0;
+  return HostError::NONE;
 }
 
 std::uint32_t FakeFileSystem::user_id() { return user_; }
+
+std::uint32_t FakeFileSystem::group_id() { return user_; }
 
 }  // namespace conventions

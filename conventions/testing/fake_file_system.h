@@ -5,7 +5,7 @@
 //   fake.set_working_directory("/work");
 //   TestRuntime use(fake);                     // the library works on it until `use` ends
 //   fake.fail_writes_after(700);               // the disk is full after 700 more bytes
-//   fake.refuse(FileOperation::CREATE, "/work/", EACCES);  // no file can be made in /work
+//   fake.refuse(FileOperation::CREATE, "/work/", HostError::ACCESS_REFUSED);  // no file can be made in /work
 //
 // Paths are absolute host paths as the library passes them; in refuse() a
 // path ending in "/" stands for everything inside that directory and the
@@ -72,35 +72,41 @@ class FakeFileSystem final : public FileSystemPort {
   int open_handles() const;
   // How often an operation was asked for (refused ones included).
   int calls(FileOperation operation) const;
+  // How often `path` was opened or made with write access.
+  int opened_for_writing(const std::string& path) const;
 
   // ---- Faults ----
   // Writes take `bytes` more bytes in all, then the disk is full: the write
-  // that reaches the limit is short, and every one after it gives -ENOSPC.
+  // that reaches the limit is short, and every one after it gives NO_SPACE.
   void fail_writes_after(std::int64_t bytes);
-  // `operation` on `path` gives -reason, `times` times (-1: from now on).
-  void refuse(FileOperation operation, const std::string& path, int reason, int times = -1);
-  // At most `count` handles open at once; one more open or create gives -EMFILE.
+  // `operation` on `path` gives `reason`, `times` times (-1: from now on).
+  void refuse(FileOperation operation, const std::string& path, HostError reason, int times = -1);
+  // At most `count` handles open at once; one more open or create gives NO_HANDLE.
   void set_handle_limit(int count);
   void clear_faults();
 
   // ---- FileSystemPort ----
-  int open_existing(const std::string& path, Access access) override;
-  int create_new(const std::string& path, Access access, std::uint32_t permissions) override;
-  std::int64_t read_at(int handle, std::int64_t offset, char* buffer, std::size_t size) override;
-  std::int64_t write_at(int handle, std::int64_t offset, const char* data, std::size_t size) override;
-  int truncate(int handle, std::int64_t length) override;
-  int handle_status(int handle, HostStatus& status) override;
-  int change_owner(int handle, std::uint32_t owner, std::uint32_t group) override;
-  int change_permissions(int handle, std::uint32_t permissions) override;
-  int close(int handle) override;
-  int list(const std::string& directory, std::vector<HostEntry>& entries) override;
-  int status(const std::string& path, HostStatus& status) override;
-  int link_status(const std::string& path, HostStatus& status) override;
-  int working_directory(std::string& path) override;
-  int real_path(const std::string& path, std::string& resolved) override;
-  int rename(const std::string& from, const std::string& to) override;
-  int remove(const std::string& path) override;
+  HostError open_existing(const std::string& path, Access access, Listed listed, OpenedFile& opened) override;
+  HostError create_new(const std::string& path, Access access, std::uint32_t permissions,
+                       int& handle) override;
+  HostError read_at(int handle, std::int64_t offset, char* buffer, std::size_t size,
+                    std::size_t& count) override;
+  HostError write_at(int handle, std::int64_t offset, const char* data, std::size_t size,
+                     std::size_t& count) override;
+  HostError truncate(int handle, std::int64_t length) override;
+  HostError handle_status(int handle, HostStatus& status) override;
+  HostError change_owner(int handle, std::uint32_t owner, std::uint32_t group) override;
+  HostError change_permissions(int handle, std::uint32_t permissions) override;
+  HostError close(int handle) override;
+  HostError list(const std::string& directory, std::vector<HostEntry>& entries) override;
+  HostError status(const std::string& path, HostStatus& status) override;
+  HostError link_status(const std::string& path, HostStatus& status) override;
+  HostError working_directory(std::string& path) override;
+  HostError real_path(const std::string& path, std::string& resolved) override;
+  HostError rename(const std::string& from, const std::string& to) override;
+  HostError remove(const std::string& path) override;
   std::uint32_t user_id() override;
+  std::uint32_t group_id() override;
 
   struct Node;
   struct Place;
@@ -110,30 +116,29 @@ class FakeFileSystem final : public FileSystemPort {
   struct Refusal {
     FileOperation operation;
     std::string path;
-    int reason;
+    HostError reason;
     int times;
   };
 
-  int refused(FileOperation operation, const std::string& path);
+  HostError refused(FileOperation operation, const std::string& path);
   Place find(const std::string& path, bool follow_last);
   std::shared_ptr<Node> make_node(int kind, std::uint32_t permissions);
   void attach(const std::string& path, std::shared_ptr<Node> node);
   bool allowed(const Node& node, int bit) const;
-  void touch(Node& node);
   Handle* handle_of(int handle);
-  int new_handle(std::shared_ptr<Node> node, const std::string& path, Access access);
+  HostError new_handle(std::shared_ptr<Node> node, const std::string& path, Access access, int& handle);
 
   std::shared_ptr<Node> root_;
   std::string working_directory_ = "/";
   std::uint32_t user_ = 1000;
   std::uint64_t next_inode_ = 1;
-  std::int64_t clock_ = 1;
   std::map<int, Handle> handles_;
   int next_handle_ = 3;
   int handle_limit_ = -1;
   std::int64_t write_allowance_ = -1;
   std::vector<Refusal> refusals_;
   std::map<FileOperation, int> calls_;
+  std::map<std::string, int> writing_opens_;
 };
 
 }  // namespace conventions

@@ -5,6 +5,7 @@
 #include "conventions/files.h"
 #include "dos_files/dos_names.h"
 #include "dos_files/dos_paths.h"
+#include "dos_files/file_name_resolving.h"
 #include "dos_files/host_errors.h"
 #include "ports/file_system_port.h"
 #include "runtime/runtime.h"
@@ -15,40 +16,58 @@ namespace {
 DirectorySearchState& search() { return runtime().search; }
 
 // Ordinary files: regular files and links to them, not hidden (a host name
-// that starts with a dot).
-bool is_ordinary_file(const std::string& directory, const NamedEntry& entry) {
+// that starts with a dot). A link that leads nowhere is none; a link whose
+// end the host refuses to tell is an error, not a file left out.
+bool is_ordinary_file(const std::string& directory, const NamedEntry& entry, Where where) {
   if (entry.host_name.starts_with('.')) return false;
   if (entry.kind == FileKind::REGULAR) return true;
   if (entry.kind != FileKind::SYMLINK && entry.kind != FileKind::UNKNOWN) return false;
   HostStatus status;
-  return file_system().status(join_host_path(directory, entry.host_name), status) == 0 &&
-         status.kind == FileKind::REGULAR;
+  const HostError error = file_system().status(join_host_path(directory, entry.host_name), status);
+  if (error == HostError::NONE) return status.kind == FileKind::REGULAR;
+  if (error == HostError::NOT_FOUND || error == HostError::NOT_A_DIRECTORY || error == HostError::LINK_LOOP) {
+    return false;
+  }
+  fail(lookup_error(error), where);
+}
+
+// The entries of the directory that the first `count` parts of `path` name,
+// read afresh; false when there is no such directory. A directory that the
+// host refuses to list, or fails to, is its error: never an empty one.
+bool read_directory(const DosPath& path, std::size_t count, std::string& host_directory,
+                    std::vector<NamedEntry>& entries, Where where) {
+  for (const bool fresh : {false, true}) {
+    bool learnt_earlier = false;
+    if (!locate_directory(path, count, host_directory, learnt_earlier, where, fresh)) return false;
+    HostError error = HostError::NONE;
+    entries = read_named_entries(host_directory, error);
+    if (error == HostError::NONE) return true;
+    if (error != HostError::NOT_FOUND && error != HostError::NOT_A_DIRECTORY)
+      fail(lookup_error(error), where);
+    // Found by what was learnt earlier, and gone since: looked for afresh.
+    if (!learnt_earlier) return false;
+  }
+  return false;
 }
 
 }  // namespace
 
 std::string list_directory(std::string_view pattern, Where where) {
-  std::string resolved = resolve_file_name(pattern, where).name;
-  if (resolved.back() == '\\') resolved += "*.*";
-  const std::size_t separator = resolved.rfind('\\');
-  const std::string directory_part = resolved.substr(0, separator);
-  const std::string name_pattern = resolved.substr(separator + 1);
+  const DosPath path = resolve_dos_path(pattern, where);
+  std::string name_pattern = "*.*";
+  std::size_t directory_parts = path.parts.size();
+  if (path.text.back() != '\\') {
+    name_pattern = path.text.substr(path.text.rfind('\\') + 1);
+    --directory_parts;
+  }
 
   DirectorySearchState& current = search();
   current = DirectorySearchState{};
   std::string host_directory;
-  if (!locate_directory(directory_part, host_directory)) return "";
-  int error = 0;
-  const std::vector<NamedEntry> entries = read_named_entries(host_directory, error);
-  if (error != 0) {
-    // A directory that is not there, or may not be read, holds nothing to
-    // find; a fault of the disk is reported.
-    const int fault = device_fault_error(error);
-    if (fault != 0 && fault != PERMISSION_DENIED) fail(fault, where);
-    return "";
-  }
+  std::vector<NamedEntry> entries;
+  if (!read_directory(path, directory_parts, host_directory, entries, where)) return "";
   for (const NamedEntry& entry : entries) {
-    if (matches_pattern(entry.dos_name, name_pattern) && is_ordinary_file(host_directory, entry)) {
+    if (matches_pattern(entry.dos_name, name_pattern) && is_ordinary_file(host_directory, entry, where)) {
       current.names.push_back(entry.dos_name);
     }
   }
@@ -68,6 +87,6 @@ std::string list_directory_next(Where where) {
   return current.names[current.next++];
 }
 
-std::string current_directory(Where where) { return current_dos_directory(where); }
+std::string current_directory(Where where) { return current_dos_directory(where).text; }
 
 }  // namespace conventions

@@ -1,7 +1,14 @@
 // What the run has learnt of the host's directories and their DOS names.
+//
+// A name once given out stays with its entry for the run, so what a listing
+// taught is trusted until the host tells otherwise: a name missing from it,
+// or a host that finds nothing at a path built from it, makes the directory
+// be read afresh. The library's own changes (a file made) are entered
+// directly.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,23 +24,28 @@ struct NamedEntry {
   FileKind kind = FileKind::UNKNOWN;  // as the listing told it
 };
 
-// What was learnt of one host directory, kept while the directory's stamp
-// stays the same, so that a path part costs one status query and not a
-// listing of the whole directory.
 struct DirectoryNames {
-  HostStatus stamp;
   std::vector<NamedEntry> entries;
   std::unordered_map<std::string, std::size_t> by_dos_name;
+  std::uint64_t listed_in = 0;  // the walk that read it
+};
+
+// The working directory, asked of the host once: no program changes it
+// while it runs.
+struct CurrentDirectory {
+  bool known = false;
+  std::string text;                   // C:\ or C:\WORK\OVL
+  std::vector<std::string> parts;     // its DOS parts
+  std::vector<std::string> prefixes;  // the host path of each first k parts: "/" for none
+  std::uint64_t learnt_in = 0;        // the walk it was learnt in
 };
 
 struct DosNameMemory {
   std::unordered_map<std::string, DirectoryNames> directories;
-  // The current directory last told: its DOS parts and its host path, so
-  // that names under it are found even when a directory above it cannot be
-  // listed.
-  std::vector<std::string> cwd_parts;
-  std::string cwd_host;
-  bool cwd_known = false;
+  CurrentDirectory current;
+  // Counts the walks from names to host places, so that a directory read in
+  // the walk under way is not read again.
+  std::uint64_t walks = 0;
 };
 
 }  // namespace conventions

@@ -3,62 +3,45 @@
 // current directory is the host's working directory seen through DOS names.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "conventions/files.h"
 #include "conventions/run_time_error.h"
 #include "dos_files/dos_name_memory.h"
+#include "dos_files/dos_path.h"
 #include "ports/file_system_port.h"
 
 namespace conventions {
 
-// Where a resolved name lies on the host.
-struct HostLocation {
-  std::string directory;  // the host directory, "/" or "/a/b"
-  std::string name;       // the entry's host name, or the name a new file gets
-  bool exists = false;    // an entry of that DOS name is there
-  // Every directory on the way was listed as a directory, not reached
-  // through a link: `directory` is then a path without links.
-  bool through_real_directories = false;
-  std::string path() const;
-};
+// The current directory, learnt at its first use in the run; error 68 (or
+// the device fault) when the host cannot tell it.
+const CurrentDirectory& current_dos_directory(Where where);
 
-// The current directory as C:\ or C:\WORK\OVL; error 68 when the host
-// cannot tell it.
-std::string current_dos_directory(Where where);
+// Fills in the host place of a path without wildcards, from the deepest
+// directory on its way that is known already. Error 76 when a directory
+// part is missing or is no directory; a listing or a status query that the
+// host refuses or fails is its error. `fresh`: everything on the way is
+// asked of the host again, the current directory included.
+void locate(DosPath& path, Where where, bool fresh = false);
 
-// The host place of a resolved name without wildcards: error 76 when a
-// directory part is missing or is no directory.
-HostLocation locate(std::string_view resolved_name, Where where);
+// The host directory that the first `count` parts of a path name; false
+// when there is none. A refused or failed lookup is its error.
+bool locate_directory(const DosPath& path, std::size_t count, std::string& host_directory,
+                      bool& learnt_earlier, Where where, bool fresh = false);
 
-// The host directory that a resolved directory path ("C:\WORK") names;
-// false when there is none.
-bool locate_directory(std::string_view resolved_directory, std::string& host_directory);
+// The entries of a host directory with their DOS names, in the host's
+// order, read afresh; the host's reason in `error` when it cannot be read.
+std::vector<NamedEntry> read_named_entries(const std::string& host_directory, HostError& error);
 
-// The entries of a host directory with their DOS names, in the host's order,
-// read afresh; an errno value in `error` when it cannot be read.
-std::vector<NamedEntry> read_named_entries(const std::string& host_directory, int& error);
-
-// Brackets a change this process makes to a host directory, so that the DOS
-// names learnt of it stay in use: a new file only adds its own name, and a
-// replacing file neither adds nor takes one.
-class OwnDirectoryChange {
- public:
-  explicit OwnDirectoryChange(std::string host_directory);
-  // With the directory's status as the caller took it just now.
-  OwnDirectoryChange(std::string host_directory, const HostStatus& before);
-  // `added` is the host name of a new entry, if the change made one.
-  void finish(std::string_view added = {});
-
- private:
-  std::string directory_;
-  HostStatus before_{};
-  bool known_ = false;
-};
+// Enters a file this process made in a host directory under its DOS name.
+void remember_new_file(const std::string& host_directory, const std::string& name);
 
 // A host directory and a name in it as one path.
 std::string join_host_path(std::string_view directory, std::string_view name);
+
+// The host directory that holds a path's last part.
+std::string directory_of(const std::string& path);
 
 }  // namespace conventions

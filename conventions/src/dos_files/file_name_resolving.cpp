@@ -1,6 +1,8 @@
 // resolve_file_name: a name or pattern as the program wrote it, made into
 // the full upper-case name C:\PATH\NAME.EXT, entirely as text: nothing on
 // the host is looked at but the current directory.
+#include "dos_files/file_name_resolving.h"
+
 #include <string>
 #include <vector>
 
@@ -58,45 +60,54 @@ std::string shape_part(std::string_view part, bool& wildcard, Where where) {
 
 }  // namespace
 
-ResolvedName resolve_file_name(std::string_view name, Where where) {
+DosPath resolve_dos_path(std::string_view name, Where where) {
   std::string_view rest = name;
   if (name.size() >= 2 && name[1] == ':') {
     // C: is the host's root and the only drive.
     if (upper(name[0]) != 'C') fail(DEVICE_UNAVAILABLE, where);
     rest = name.substr(2);
   }
-  std::string path;
+  DosPath path;
+  // The parts as written, empty ones of a doubled separator included; a name
+  // without a root goes on from the current directory's parts.
+  std::vector<std::string> written;
+  std::size_t start = 0;
   if (rest.empty() || !is_separator(rest[0])) {
-    path = current_dos_directory(where).substr(2);
-    if (path.back() != '\\') path += '\\';
+    written = current_dos_directory(where).parts;
+  } else {
+    start = 1;  // behind the separator of the root
   }
-  path += rest;
-
-  ResolvedName resolved;
-  std::vector<std::string> parts;
-  std::size_t start = 1;  // behind the separator of the root
-  while (start <= path.size()) {
+  while (start <= rest.size()) {
     std::size_t end = start;
-    while (end < path.size() && !is_separator(path[end])) ++end;
-    const std::string_view part = std::string_view(path).substr(start, end - start);
+    while (end < rest.size() && !is_separator(rest[end])) ++end;
+    const std::string_view part = rest.substr(start, end - start);
     start = end + 1;
     if (part == ".") continue;
     if (part == "..") {
-      if (parts.empty()) fail(BAD_FILE_NAME, where);
-      parts.pop_back();
+      if (written.empty()) fail(BAD_FILE_NAME, where);
+      written.pop_back();
       continue;
     }
-    parts.push_back(shape_part(part, resolved.wildcard, where));
+    written.push_back(shape_part(part, path.wildcard, where));
   }
 
-  resolved.name = "C:";
-  for (const std::string& part : parts) {
-    resolved.name += '\\';
-    resolved.name += part;
+  path.text = "C:";
+  for (const std::string& part : written) {
+    path.text += '\\';
+    path.text += part;
   }
-  if (parts.empty()) resolved.name += '\\';
-  if (resolved.name.size() > LONGEST_RESOLVED_NAME) fail(BAD_FILE_NAME, where);
-  return resolved;
+  if (written.empty()) path.text += '\\';
+  if (path.text.size() > LONGEST_RESOLVED_NAME) fail(BAD_FILE_NAME, where);
+  for (std::string& part : written) {
+    if (!part.empty() && part.back() == '.') part.pop_back();
+    if (!part.empty()) path.parts.push_back(std::move(part));
+  }
+  return path;
+}
+
+ResolvedName resolve_file_name(std::string_view name, Where where) {
+  DosPath path = resolve_dos_path(name, where);
+  return ResolvedName{std::move(path.text), path.wildcard};
 }
 
 }  // namespace conventions

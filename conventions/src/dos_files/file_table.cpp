@@ -4,11 +4,6 @@
 
 namespace conventions {
 
-OpenFile* FileTable::find(int file_number) {
-  if (file_number < 0 || file_number > HIGHEST_FILE_NUMBER) return nullptr;
-  return files_[file_number].get();
-}
-
 OpenFile& FileTable::add(std::unique_ptr<OpenFile> file) {
   auto& slot = files_[file->file_number];
   slot = std::move(file);

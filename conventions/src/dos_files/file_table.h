@@ -47,6 +47,7 @@ struct OpenFile {
   std::string read_ahead;
   std::int64_t read_ahead_start = 0;
   std::size_t read_ahead_fill = 0;
+  std::int64_t read_end = -1;  // where a short read found the end, -1 while unknown
 
   // Opened replacing: the new content goes to `replacing_path`, which takes
   // the place of `target_path` when the file is closed.
@@ -55,9 +56,19 @@ struct OpenFile {
   std::string target_path;
 };
 
+// Who owns the files this process makes, asked of the host once a run.
+struct FileMaker {
+  bool known = false;
+  std::uint32_t user = 0;
+  std::uint32_t group = 0;
+};
+
 class FileTable {
  public:
-  OpenFile* find(int file_number);
+  OpenFile* find(int file_number) {
+    if (file_number < 0 || file_number > HIGHEST_FILE_NUMBER) return nullptr;
+    return files_[static_cast<std::size_t>(file_number)].get();
+  }
   OpenFile& add(std::unique_ptr<OpenFile> file);
   std::unique_ptr<OpenFile> take(int file_number);
   template <typename Visit>
@@ -70,6 +81,7 @@ class FileTable {
   // Numbers the files made beside a file being replaced, so that each try
   // takes a new name.
   unsigned replacing_files_made = 0;
+  FileMaker maker;
 
  private:
   std::array<std::unique_ptr<OpenFile>, HIGHEST_FILE_NUMBER + 1> files_;

@@ -2,7 +2,6 @@
 #include "conventions/files.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -11,6 +10,7 @@
 
 #include "dos_files/dos_names.h"
 #include "dos_files/dos_paths.h"
+#include "dos_files/file_name_resolving.h"
 #include "dos_files/file_table.h"
 #include "dos_files/host_errors.h"
 #include "dos_files/open_files.h"
@@ -28,11 +28,14 @@ constexpr std::uint32_t NEW_FILE_PERMISSIONS = 0666;
 constexpr std::uint32_t STICKY = 01000;
 constexpr std::uint32_t UNCHANGED_OWNER = 0xFFFFFFFFu;
 
-bool shares_reading(int mode) { return mode == MODE_INPUT || mode == MODE_RANDOM || mode == MODE_BINARY; }
-bool reads_and_writes(int mode) { return mode == MODE_RANDOM || mode == MODE_BINARY; }
+constexpr std::uint32_t GROUP_BITS = 0070;
 
+bool shares_reading(int mode) { return mode == MODE_INPUT || mode == MODE_RANDOM || mode == MODE_BINARY; }
+
+// MODE_BINARY files are only ever read (no operation writes one), so they
+// are opened for reading: nothing tells the host they were written.
 Access access_of(int mode) {
-  if (mode == MODE_INPUT) return Access::READ;
+  if (mode == MODE_INPUT || mode == MODE_BINARY) return Access::READ;
   if (mode == MODE_OUTPUT) return Access::WRITE;
   return Access::READ_WRITE;
 }
@@ -49,145 +52,107 @@ bool is_device_name(std::string_view name) {
   return false;
 }
 
-// How the host answered an open, in the terms of the opening rules.
-enum class Refusal { MISSING, NO_DIRECTORY, NO_HANDLE, ACCESS, SHARING, FAULT, OTHER };
-
-Refusal refusal_of(int reason) {
-  switch (reason) {
-    case ENOENT:
-      return Refusal::MISSING;
-    case ENOTDIR:
-    case ELOOP:
-    case ENAMETOOLONG:
-      return Refusal::NO_DIRECTORY;
-    case EMFILE:
-    case ENFILE:
-      return Refusal::NO_HANDLE;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EINVAL:  // the port's answer for anything that is not a regular file
-      return Refusal::ACCESS;
-    case ETXTBSY:
-    case EBUSY:
-    case EAGAIN:
-      return Refusal::SHARING;
-    default:
-      return device_fault_error(reason) != 0 ? Refusal::FAULT : Refusal::OTHER;
-  }
-}
-
-// The error of an open of an existing file that the host refused.
-int open_error(int reason, int mode) {
-  switch (refusal_of(reason)) {
-    case Refusal::MISSING:
-      return FILE_NOT_FOUND;
-    case Refusal::NO_DIRECTORY:
-      return PATH_NOT_FOUND;
-    case Refusal::NO_HANDLE:
-      return TOO_MANY_FILES;
-    case Refusal::ACCESS:
-      return PATH_FILE_ACCESS_ERROR;
-    case Refusal::SHARING:
-      return PERMISSION_DENIED;
-    case Refusal::FAULT:
-      return device_fault_error(reason);
-    case Refusal::OTHER:
-      break;
-  }
-  if (mode == MODE_INPUT) return FILE_NOT_FOUND;
-  if (mode == MODE_OUTPUT) return TOO_MANY_FILES;
-  return PATH_FILE_ACCESS_ERROR;
-}
-
-// The error of creating a file that the host refused.
-int create_error(int reason) {
-  switch (reason) {
-    case ENOSPC:  // no room for one more entry: the full directory
-    case EDQUOT:
-    case EMLINK:
-    case EMFILE:
-    case ENFILE:
-      return TOO_MANY_FILES;
-    case ENOENT:
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return PATH_NOT_FOUND;
-    default:
-      break;
-  }
-  const int fault = device_fault_error(reason);
-  return fault != 0 ? fault : PATH_FILE_ACCESS_ERROR;
-}
-
 struct Opened {
-  int handle = -1;
+  OpenedFile file;  // the handle, and the status the host gave with it
+  bool status_known = false;
   bool read_only = false;
   int write_refusal = 0;
-  // The status the host gave with the handle, when it gave one.
-  HostStatus status;
-  bool status_known = false;
+  bool created = false;
+  // Opened as the regular file that the listing named, no link at its end.
+  bool no_link_at_end = false;
 };
 
-// Opens an existing file with the mode's access; MODE_RANDOM and
-// MODE_BINARY fall back to write-only, then read-only access. Returns the
-// error number, or 0 with `opened` filled in.
-int open_existing(const std::string& path, int mode, Opened& opened) {
-  FileSystemPort& host = file_system();
-  int handle = host.open_existing_with_status(path, access_of(mode), opened.status);
-  if (handle >= 0) {
-    opened.handle = handle;
-    opened.status_known = true;
-    return 0;
-  }
-  int reason = -handle;
-  const Refusal first = refusal_of(reason);
-  if (!reads_and_writes(mode) || (first != Refusal::ACCESS && first != Refusal::SHARING && reason != EROFS)) {
-    return open_error(reason, mode);
-  }
-  handle = host.open_existing(path, Access::WRITE);
-  if (handle >= 0) {
-    opened.handle = handle;
-    return 0;
-  }
-  handle = host.open_existing(path, Access::READ);
-  if (handle >= 0) {
-    opened.handle = handle;
-    opened.read_only = true;
-    opened.write_refusal = reason == EROFS ? PERMISSION_DENIED : PATH_FILE_ACCESS_ERROR;
-    return 0;
-  }
-  if (reason == EROFS) return PERMISSION_DENIED;
-  const int last = -handle;
-  return first == Refusal::SHARING || refusal_of(last) == Refusal::SHARING ? PERMISSION_DENIED
-                                                                           : PATH_FILE_ACCESS_ERROR;
+// The host found nothing at the path.
+bool is_missing(HostError error) {
+  return error == HostError::NOT_FOUND || error == HostError::NOT_A_DIRECTORY;
 }
 
-// Opens the file at `location`, creating it when it is missing and the mode
-// allows. Returns the error number or 0.
-int open_or_create(const HostLocation& location, int mode, Opened& opened) {
-  if (location.exists) {
-    const int error = open_existing(location.path(), mode, opened);
-    // An entry that went away since it was listed, or a link that leads
-    // nowhere: made anew below (a link is never followed in making a file).
-    if (error != FILE_NOT_FOUND || mode == MODE_INPUT) return error;
-  } else if (mode == MODE_INPUT) {
-    return FILE_NOT_FOUND;
+// The accesses tried after the mode's own was refused: MODE_RANDOM falls
+// back to write-only, then read-only access; MODE_BINARY, which is only
+// read, to write-only access, so that a file that may only be written still
+// opens and fails at its first read.
+std::vector<Access> fallbacks_of(int mode) {
+  if (mode == MODE_RANDOM) return {Access::WRITE, Access::READ};
+  if (mode == MODE_BINARY) return {Access::WRITE};
+  return {};
+}
+
+// Opens an existing file with the mode's access, then with the fallbacks.
+// Returns the error number, or 0 with `opened` filled in; `refusal` is the
+// host's answer to the first open.
+int open_existing(const HostPlace& place, int mode, Opened& opened, HostError& refusal) {
+  FileSystemPort& host = file_system();
+  const std::string path = place.path();
+  Listed listed = place.kind == FileKind::REGULAR ? Listed::REGULAR : Listed::ANY;
+  refusal = host.open_existing(path, access_of(mode), listed, opened.file);
+  if (refusal == HostError::LINK_LOOP && listed == Listed::REGULAR) {
+    // A link now where the listing named a file: asked of the host.
+    listed = Listed::ANY;
+    refusal = host.open_existing(path, access_of(mode), listed, opened.file);
   }
-  OwnDirectoryChange change(location.directory);
-  const int handle = file_system().create_new(location.path(), access_of(mode), NEW_FILE_PERMISSIONS);
-  if (handle >= 0) {
-    change.finish(location.name);
-    opened.handle = handle;
-    return 0;
+  opened.no_link_at_end = listed == Listed::REGULAR;
+  opened.status_known = true;
+  if (refusal == HostError::NONE) return 0;
+  const std::vector<Access> fallbacks = fallbacks_of(mode);
+  if (fallbacks.empty() || !is_access_refusal(refusal)) return open_error(refusal, mode);
+  HostError last = refusal;
+  for (const Access access : fallbacks) {
+    last = host.open_existing(path, access, listed, opened.file);
+    if (last == HostError::NONE) {
+      opened.read_only = access == Access::READ;
+      opened.write_refusal = read_only_write_error(refusal);
+      return 0;
+    }
   }
-  if (-handle == EEXIST) {
-    // Made by someone else just now: open it as it is.
-    const int error = open_existing(location.path(), mode, opened);
-    return error == FILE_NOT_FOUND ? PATH_FILE_ACCESS_ERROR : error;
+  if (refusal == HostError::READ_ONLY) return PERMISSION_DENIED;
+  return refusal == HostError::BUSY || last == HostError::BUSY ? PERMISSION_DENIED : PATH_FILE_ACCESS_ERROR;
+}
+
+// Opens the file at the path's place, creating it when it is missing and the
+// mode allows. A place found by what was learnt earlier, where the host
+// finds nothing, is looked for afresh once. Returns the error number or 0.
+int open_or_create(DosPath& path, int mode, Opened& opened, Where where) {
+  for (bool first_try = true;; first_try = false) {
+    const HostPlace& place = path.place;
+    const bool may_look_again = first_try && place.learnt_earlier;
+    if (place.exists) {
+      HostError refusal = HostError::NONE;
+      const int error = open_existing(place, mode, opened, refusal);
+      if (error == 0) return 0;
+      if (is_missing(refusal) && may_look_again) {
+        locate(path, where, true);
+        continue;
+      }
+      // An entry that went away since it was listed, or a link that leads
+      // nowhere: made anew below (a link is never followed in making a file).
+      if (refusal != HostError::NOT_FOUND || mode == MODE_INPUT) return error;
+    } else if (mode == MODE_INPUT) {
+      return FILE_NOT_FOUND;
+    }
+    int handle = -1;
+    const HostError made =
+        file_system().create_new(place.path(), access_of(mode), NEW_FILE_PERMISSIONS, handle);
+    if (made == HostError::NONE) {
+      remember_new_file(place.directory, place.name);
+      opened = Opened{};
+      opened.file.handle = handle;
+      opened.created = true;
+      return 0;
+    }
+    if (made == HostError::EXISTS) {
+      // Made by someone else just now: open it as it is.
+      HostPlace other = place;
+      other.kind = FileKind::UNKNOWN;
+      HostError refusal = HostError::NONE;
+      const int error = open_existing(other, mode, opened, refusal);
+      return error == FILE_NOT_FOUND ? PATH_FILE_ACCESS_ERROR : error;
+    }
+    if (is_missing(made) && may_look_again) {
+      locate(path, where, true);
+      continue;
+    }
+    return create_error(made);
   }
-  return create_error(-handle);
 }
 
 int default_record_length(int mode) {
@@ -197,16 +162,17 @@ int default_record_length(int mode) {
 }
 
 // Steps 1 to 5 of opening: the checks that need nothing of the host but the
-// current directory. Returns the resolved name.
-std::string check_open(std::string_view name, int file_number, int& record_length, int mode, Where where) {
+// current directory. Returns the name resolved; its host place is found
+// after them.
+DosPath check_open(std::string_view name, int file_number, int& record_length, int mode, Where where) {
   if (file_number > HIGHEST_FILE_NUMBER || file_number < 0 || name.empty())
     fail(BAD_FILE_NAME_OR_NUMBER, where);
   if (mode != MODE_INPUT && mode != MODE_OUTPUT && mode != MODE_RANDOM && mode != MODE_BINARY) {
     fail(ILLEGAL_FUNCTION_CALL, where);
   }
   if (is_device_name(name)) fail(DEVICE_UNAVAILABLE, where);
-  const ResolvedName resolved = resolve_file_name(name, where);
-  if (resolved.wildcard) fail(BAD_FILE_NAME, where);
+  DosPath path = resolve_dos_path(name, where);
+  if (path.wildcard) fail(BAD_FILE_NAME, where);
   if (file_number == 0) fail(BAD_FILE_NAME_OR_NUMBER, where);
   if (file_table().find(file_number) != nullptr) fail(FILE_ALREADY_OPEN, where);
   if (record_length == DEFAULT_RECORD_LENGTH) {
@@ -218,20 +184,22 @@ std::string check_open(std::string_view name, int file_number, int& record_lengt
   }
   bool conflict = false;
   file_table().for_each([&](const OpenFile& other) {
-    if (other.resolved_name == resolved.name && !(shares_reading(other.mode) && shares_reading(mode))) {
+    if (other.resolved_name == path.text && !(shares_reading(other.mode) && shares_reading(mode))) {
       conflict = true;
     }
   });
   if (conflict) fail(FILE_ALREADY_OPEN, where);
-  return resolved.name;
+  return path;
 }
 
 // The host's identity of an opened file. A file already open under another
 // name (a link, another spelling of its directory) counts as the same file:
 // the handle is closed again and the open is error 55.
 HostStatus check_same_file(const Opened& opened, int mode, Where where) {
-  HostStatus status = opened.status;
-  if (!opened.status_known && file_system().handle_status(opened.handle, status) < 0) return HostStatus{};
+  HostStatus status = opened.file.status;
+  if (!opened.status_known && file_system().handle_status(opened.file.handle, status) != HostError::NONE) {
+    return HostStatus{};
+  }
   bool conflict = false;
   file_table().for_each([&](const OpenFile& other) {
     if (other.inode != 0 && other.device == status.device && other.inode == status.inode &&
@@ -240,7 +208,7 @@ HostStatus check_same_file(const Opened& opened, int mode, Where where) {
     }
   });
   if (conflict) {
-    file_system().close(opened.handle);
+    file_system().close(opened.file.handle);
     fail(FILE_ALREADY_OPEN, where);
   }
   return status;
@@ -252,7 +220,7 @@ OpenFile& enter(const std::string& resolved, int file_number, int record_length,
   file->file_number = file_number;
   file->mode = mode;
   file->record_length = record_length;
-  file->handle = opened.handle;
+  file->handle = opened.file.handle;
   file->read_only = opened.read_only;
   file->write_refusal = opened.write_refusal;
   file->resolved_name = resolved;
@@ -266,9 +234,31 @@ OpenFile& enter(const std::string& resolved, int file_number, int record_length,
   return file_table().add(std::move(file));
 }
 
-std::string directory_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+// The user and group who own the files this process makes, asked once.
+const FileMaker& file_maker() {
+  FileMaker& maker = file_table().maker;
+  if (!maker.known) {
+    maker.user = file_system().user_id();
+    maker.group = file_system().group_id();
+    maker.known = true;
+  }
+  return maker;
+}
+
+// Gives the new file beside a target the target's owner (where the host
+// allows it) and permissions, changing only what differs.
+void take_owner_and_permissions(int handle, const HostStatus& target) {
+  FileSystemPort& host = file_system();
+  HostStatus made;
+  const bool known = host.handle_status(handle, made) == HostError::NONE;
+  const bool owner_differs = !known || made.owner != target.owner || made.group != target.group;
+  if (owner_differs && host.change_owner(handle, target.owner, target.group) != HostError::NONE) {
+    host.change_owner(handle, UNCHANGED_OWNER, target.group);
+  }
+  // After the owner, since a change of owner may clear some permission bits.
+  if (owner_differs || made.permissions != target.permissions) {
+    host.change_permissions(handle, target.permissions);
+  }
 }
 
 // Makes the new file beside the target, with the target's owner (where the
@@ -278,51 +268,54 @@ std::string directory_of(const std::string& path) {
 int make_replacing_file(const std::string& target, const HostStatus& status, std::string& made, int& handle) {
   FileSystemPort& host = file_system();
   const std::string directory = directory_of(target);
-  HostStatus directory_status;
-  if (host.status(directory, directory_status) < 0) return -1;
-  const std::uint32_t user = host.user_id();
-  // A sticky directory lets only the owner replace a file of another user.
-  if ((directory_status.permissions & STICKY) != 0 && user != 0 && status.owner != user &&
-      directory_status.owner != user) {
-    return -1;
+  const FileMaker& maker = file_maker();
+  if (maker.user != 0 && status.owner != maker.user) {
+    // A sticky directory lets only the owner replace a file of another user.
+    HostStatus directory_status;
+    const HostError error = host.status(directory, directory_status);
+    if (error != HostError::NONE) {
+      const int fault = device_fault_error(error);
+      return fault != 0 ? fault : -1;
+    }
+    if ((directory_status.permissions & STICKY) != 0 && directory_status.owner != maker.user) return -1;
   }
+  // Made with the target's permissions where they give nobody more than the
+  // target does; the group's bits only once the group is the target's.
+  std::uint32_t permissions = status.permissions & 0777;
+  if (status.group != maker.group) permissions &= ~GROUP_BITS;
   unsigned& counter = file_table().replacing_files_made;
   for (int attempt = 0; attempt < 1000; ++attempt) {
     made = join_host_path(directory, std::string(REPLACING_FILE_PREFIX) + std::to_string(++counter));
-    // The first try starts from the status taken above, a moment ago.
-    OwnDirectoryChange change =
-        attempt == 0 ? OwnDirectoryChange(directory, directory_status) : OwnDirectoryChange(directory);
-    handle = host.create_new(made, Access::WRITE, 0600);
-    change.finish();
-    if (handle >= 0) break;
-    const int reason = -handle;
-    if (reason == EEXIST) continue;
-    if (reason == ENOSPC || reason == EDQUOT) return DISK_FULL;
-    if (reason != EROFS && device_fault_error(reason) != 0) return device_fault_error(reason);
-    return -1;
+    const HostError error = host.create_new(made, Access::WRITE, permissions, handle);
+    if (error == HostError::NONE) {
+      take_owner_and_permissions(handle, status);
+      return 0;
+    }
+    if (error == HostError::EXISTS) continue;
+    const int refusal = replacing_file_error(error);
+    return refusal != 0 ? refusal : -1;
   }
-  if (handle < 0) return -1;
-  if (host.change_owner(handle, status.owner, status.group) < 0) {
-    host.change_owner(handle, UNCHANGED_OWNER, status.group);
-  }
-  // After the owner, since a change of owner may clear some permission bits.
-  host.change_permissions(handle, status.permissions);
-  return 0;
+  return -1;
 }
 
 // The host path that a replacing file takes the place of: the target's own
 // path without links, so that a link keeps pointing at the new content. A
-// location walked through listed directories only, whose last part is by
-// lstat no link but the very file opened, is that path already; any other
-// is asked of the host part by part.
-int replaced_path(const HostLocation& location, const HostStatus& opened, std::string& target) {
+// place walked through listed directories only, whose last part is no link
+// but the very file opened, is that path already; any other is asked of
+// the host part by part.
+HostError replaced_path(const HostPlace& place, const Opened& opened, const HostStatus& status,
+                        std::string& target) {
   FileSystemPort& host = file_system();
-  const std::string path = location.path();
-  HostStatus entry;
-  if (location.through_real_directories && host.link_status(path, entry) == 0 &&
-      entry.kind == FileKind::REGULAR && entry.device == opened.device && entry.inode == opened.inode) {
+  const std::string path = place.path();
+  if (place.through_real_directories && opened.no_link_at_end) {
     target = path;
-    return 0;
+    return HostError::NONE;
+  }
+  HostStatus entry;
+  if (place.through_real_directories && host.link_status(path, entry) == HostError::NONE &&
+      entry.kind == FileKind::REGULAR && entry.device == status.device && entry.inode == status.inode) {
+    target = path;
+    return HostError::NONE;
   }
   return host.real_path(path, target);
 }
@@ -346,15 +339,19 @@ void read_binary(OpenFile& file, std::string& text, Where where) {
       file.position += static_cast<std::int64_t>(count);
       continue;
     }
+    // A read of a regular file that gave less than asked met its end.
+    if (file.read_end >= 0 && file.position >= file.read_end) break;
     if (file.read_ahead.size() < BINARY_READ_AHEAD) file.read_ahead.resize(BINARY_READ_AHEAD);
-    const std::int64_t count =
-        file_system().read_at(file.handle, file.position, file.read_ahead.data(), file.read_ahead.size());
-    if (count < 0) {
+    std::size_t count = 0;
+    const HostError error = file_system().read_at(file.handle, file.position, file.read_ahead.data(),
+                                                  file.read_ahead.size(), count);
+    if (error != HostError::NONE) {
       file.read_ahead_fill = 0;
-      fail(read_error(static_cast<int>(-count)), where);
+      fail(read_error(error), where);
     }
     file.read_ahead_start = file.position;
-    file.read_ahead_fill = static_cast<std::size_t>(count);
+    file.read_ahead_fill = count;
+    if (count < file.read_ahead.size()) file.read_end = file.position + static_cast<std::int64_t>(count);
     if (count == 0) break;
   }
   if (taken < text.size()) std::memset(text.data() + taken, 0, text.size() - taken);
@@ -382,50 +379,50 @@ std::vector<int> every_open_number() {
 }  // namespace
 
 void open_file(std::string_view name, int file_number, int record_length, int mode, Where where) {
-  const std::string resolved = check_open(name, file_number, record_length, mode, where);
-  const HostLocation location = locate(resolved, where);
+  DosPath path = check_open(name, file_number, record_length, mode, where);
+  locate(path, where);
   Opened opened;
-  const int error = open_or_create(location, mode, opened);
+  const int error = open_or_create(path, mode, opened, where);
   if (error != 0) fail(error, where);
   const HostStatus status = check_same_file(opened, mode, where);
-  enter(resolved, file_number, record_length, mode, opened, status);
+  enter(path.text, file_number, record_length, mode, opened, status);
 }
 
 void open_file_replacing(std::string_view name, int file_number, Where where) {
   int record_length = DEFAULT_RECORD_LENGTH;
-  const std::string resolved = check_open(name, file_number, record_length, MODE_OUTPUT, where);
-  const HostLocation location = locate(resolved, where);
+  DosPath path = check_open(name, file_number, record_length, MODE_OUTPUT, where);
+  locate(path, where);
   // Opening the target for writing refuses exactly what a plain open for
   // output refuses; the handle is kept for the cases where the file has to
   // be rewritten in place. A missing target is simply made, as any new
   // output file is.
   Opened opened;
-  const int error = open_or_create(location, MODE_OUTPUT, opened);
+  const int error = open_or_create(path, MODE_OUTPUT, opened, where);
   if (error != 0) fail(error, where);
   const HostStatus status = check_same_file(opened, MODE_OUTPUT, where);
   FileSystemPort& host = file_system();
   std::string target;
   // A file of several names is rewritten in place, so that all of its names
   // see the new content; so is one the host tells nothing about.
-  if (!location.exists || status.inode == 0 || status.links > 1 ||
-      replaced_path(location, status, target) < 0) {
-    enter(resolved, file_number, record_length, MODE_OUTPUT, opened, status);
+  if (opened.created || status.inode == 0 || status.links > 1 ||
+      replaced_path(path.place, opened, status, target) != HostError::NONE) {
+    enter(path.text, file_number, record_length, MODE_OUTPUT, opened, status);
     return;
   }
   std::string made;
   int handle = -1;
   const int made_error = make_replacing_file(target, status, made, handle);
   if (made_error > 0) {
-    host.close(opened.handle);
+    host.close(opened.file.handle);
     fail(made_error, where);
   }
   if (made_error < 0) {
-    enter(resolved, file_number, record_length, MODE_OUTPUT, opened, status);
+    enter(path.text, file_number, record_length, MODE_OUTPUT, opened, status);
     return;
   }
-  host.close(opened.handle);
-  opened.handle = handle;
-  OpenFile& file = enter(resolved, file_number, record_length, MODE_OUTPUT, opened, status);
+  host.close(opened.file.handle);
+  opened.file.handle = handle;
+  OpenFile& file = enter(path.text, file_number, record_length, MODE_OUTPUT, opened, status);
   file.pending_emptying = false;
   file.replacing = true;
   file.replacing_path = made;
@@ -439,17 +436,20 @@ void put_record(int file_number, std::int32_t record_number, std::string_view by
   if (bytes.size() > static_cast<std::size_t>(file.record_length)) fail(BAD_RECORD_LENGTH, where);
   if (file.read_only) fail(file.write_refusal, where);
   // Another number may read the same file in MODE_BINARY: what it read
-  // ahead may be old now.
-  file_table().for_each([](OpenFile& other) { other.read_ahead_fill = 0; });
+  // ahead, and where it found the end, may be old now.
+  file_table().for_each([](OpenFile& other) {
+    other.read_ahead_fill = 0;
+    other.read_end = -1;
+  });
   const std::int64_t offset = static_cast<std::int64_t>(record_number - 1) * file.record_length;
   std::size_t written = 0;
   while (written < bytes.size()) {
-    const std::int64_t count =
-        file_system().write_at(file.handle, offset + static_cast<std::int64_t>(written),
-                               bytes.data() + written, bytes.size() - written);
+    std::size_t count = 0;
+    const HostError error = file_system().write_at(file.handle, offset + static_cast<std::int64_t>(written),
+                                                   bytes.data() + written, bytes.size() - written, count);
+    if (error != HostError::NONE) fail(write_error(error), where);
     if (count == 0) fail(DISK_FULL, where);
-    if (count < 0) fail(write_error(static_cast<int>(-count)), where);
-    written += static_cast<std::size_t>(count);
+    written += count;
   }
   file.position = record_number;
 }
@@ -468,8 +468,8 @@ std::int64_t file_length_64(int file_number, Where where) {
     if (error != 0) fail(error, where);
   }
   HostStatus status;
-  const int result = file_system().handle_status(file.handle, status);
-  if (result < 0) fail(query_error(-result), where);
+  const HostError error = file_system().handle_status(file.handle, status);
+  if (error != HostError::NONE) fail(query_error(error), where);
   return status.size;
 }
 

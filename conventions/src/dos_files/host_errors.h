@@ -1,18 +1,37 @@
-// The numbered errors of the host's failure reasons (errno values), for the
-// transfers and queries of open files. Opening has its own outcomes (files.cpp).
+// The numbered errors of the host's failures: the one place where a host
+// error becomes a DOS error number, for each kind of operation.
 #pragma once
+
+#include "ports/host_error.h"
 
 namespace conventions {
 
-// The error of a host reason that is a device fault (a disk error, a
+// The error of a host error that is a device fault (a disk error, a
 // write-protected disk, a unit that is not there ...), or 0 when it is none.
-int device_fault_error(int reason);
+int device_fault_error(HostError error);
 
-// A write or a set length that the host refused.
-int write_error(int reason);
-// A read that the host refused.
-int read_error(int reason);
-// A query of a handle or a directory that the host refused.
-int query_error(int reason);
+// Opening an existing file that the host refused, in the mode asked.
+int open_error(HostError error, int mode);
+// Whether an open refused so may be tried again with less access.
+bool is_access_refusal(HostError error);
+// The error of a write to a file that opened read-only after its open for
+// writing was refused so.
+int read_only_write_error(HostError refusal);
+// Creating a file.
+int create_error(HostError error);
+// Making the file beside one being replaced: its error, or 0 when the file
+// is to be rewritten in place instead.
+int replacing_file_error(HostError error);
+// A write, a set length, a close or a rename that the host refused.
+int write_error(HostError error);
+// A read.
+int read_error(HostError error);
+// A query of an open handle.
+int query_error(HostError error);
+// A listing or a status query of a path that the host refused or failed:
+// never "nothing there".
+int lookup_error(HostError error);
+// Asking the current directory.
+int working_directory_error(HostError error);
 
 }  // namespace conventions

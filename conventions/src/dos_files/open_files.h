@@ -3,14 +3,20 @@
 
 #include "conventions/run_time_error.h"
 #include "dos_files/file_table.h"
+#include "runtime/runtime.h"
 
 namespace conventions {
 
 // The table of the runtime in use.
-FileTable& file_table();
+inline FileTable& file_table() { return runtime().files; }
 
-// The open file under `file_number`; error 52 when there is none.
-OpenFile& open_file_of(int file_number, Where where);
+// The open file under `file_number`; error 52 when there is none. Inline:
+// every item read or printed asks for its file.
+inline OpenFile& open_file_of(int file_number, Where where) {
+  OpenFile* file = file_table().find(file_number);
+  if (file == nullptr) fail(BAD_FILE_NAME_OR_NUMBER, where);
+  return *file;
+}
 
 // Writes out a MODE_OUTPUT file's buffer, emptying the file first when that
 // is pending. Returns 0 or the error number; never raises.

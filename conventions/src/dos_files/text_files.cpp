@@ -23,12 +23,13 @@ OpenFile& input_file(int file_number, Where where) {
 // The transfer buffer filled anew from the disk: its bytes, none at the
 // physical end.
 std::string_view refill_from_disk(OpenFile& file, Where where) {
-  const std::int64_t count =
-      file_system().read_at(file.handle, file.disk_offset, file.buffer.get(), file.buffer_size);
-  if (count < 0) fail(read_error(static_cast<int>(-count)), where);
+  std::size_t count = 0;
+  const HostError error =
+      file_system().read_at(file.handle, file.disk_offset, file.buffer.get(), file.buffer_size, count);
+  if (error != HostError::NONE) fail(read_error(error), where);
   file.buffer_position = 0;
-  file.buffer_fill = static_cast<std::size_t>(count);
-  file.disk_offset += count;
+  file.buffer_fill = count;
+  file.disk_offset += static_cast<std::int64_t>(count);
   return {file.buffer.get(), file.buffer_fill};
 }
 

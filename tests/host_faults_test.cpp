@@ -1,0 +1,238 @@
+// Whole runs of morvelt and tulvan on real files while the host fails: the
+// Nth system call fails, for every N in turn, with a full disk, an I/O
+// error or an interruption. After each run every file is as before or as
+// finished, no temporary file is left, and the exit code and the report say
+// which. And directories that the host refuses to show are errors.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "cd_file_maker/make_cd_file.h"
+#include "overlay_converter/convert_all_overlays.h"
+#include "testing/fake_terminal.h"
+#include "testing/posix_call_faults.h"
+#include "testing/test_runtime.h"
+#include "tests/support/pty_screen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Files = std::map<std::string, std::string>;  // name to bytes
+
+const fs::path EXAMPLES = fs::path(SOURCE_DIR) / "examples" / "overlays";
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// A run of a program in a real temporary directory that is its working
+// directory, on a fake terminal with redirected input and output.
+class HostRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = fs::current_path();
+    fs::current_path(directory_.path());
+    terminal_.output_terminal = false;
+    terminal_.input_terminal = false;
+  }
+  void TearDown() override { fs::current_path(previous_); }
+
+  Files files() const {
+    Files now;
+    for (const auto& entry : fs::directory_iterator(directory_.path())) {
+      now[entry.path().filename()] = read_file(entry.path());
+    }
+    return now;
+  }
+  void put_back(const Files& wanted) {
+    for (const auto& entry : fs::directory_iterator(directory_.path())) fs::remove_all(entry.path());
+    for (const auto& [name, bytes] : wanted) directory_.write(name, bytes);
+  }
+  int run(const char* module, void (*routine)(), const std::string& typed = {}) {
+    terminal_.output.clear();
+    terminal_.input.clear();
+    terminal_.type(typed);
+    return use_.run(module, {}, routine);
+  }
+
+  // The message of the error report that ends the output, or "" for none.
+  std::string reported(const std::string& module) const {
+    std::smatch found;
+    const std::regex report("\r\n([A-Za-z/ -]+) in module " + module +
+                            " +at address [0-9A-F]{4}:[0-9A-F]{4}\r\n$");
+    return std::regex_search(terminal_.output, found, report) ? found[1].str() : "";
+  }
+
+  testing_support::TemporaryDirectory directory_;
+  testing_support::FakeTerminal terminal_;
+  testing_support::TestRuntime use_{terminal_};
+  fs::path previous_;
+};
+
+// What an injected errno may be reported as, by the failed call.
+bool names_the_fault(int error, const std::string& call, const std::string& message) {
+  if (error == EIO) return message == "Device I/O error";
+  static const std::set<std::string> WRITES{"pwrite", "write", "ftruncate", "close", "rename"};
+  if (WRITES.count(call) != 0) return message == "Disk full";
+  // Any other refusal is what the opening rules and the device faults give.
+  static const std::set<std::string> OTHERS{"Disk full",        "Too many files",
+                                            "File not found",   "Path/File access error",
+                                            "Device I/O error", "Device unavailable"};
+  return OTHERS.count(message) != 0;
+}
+
+// Sweeps the Nth call, N = 1, 2, ... until a run meets no fault, for each
+// errno; `check` looks at the files after each run.
+template <typename Run, typename Check>
+void sweep(const Run& run, const Check& check) {
+  testing_support::PosixCallFaults faults;
+  for (const int error : {ENOSPC, EIO, EINTR}) {
+    for (int call = 1;; ++call) {
+      SCOPED_TRACE("errno " + std::to_string(error) + ", call " + std::to_string(call));
+      faults.fail_call(call, error);
+      const int exit_code = run();
+      const bool hit = faults.hit();
+      const std::string failed = faults.failed_call();
+      faults.reset();
+      SCOPED_TRACE("failed: " + failed);
+      check(error, failed, exit_code);
+      if (!hit || ::testing::Test::HasFatalFailure()) break;
+      ASSERT_LT(call, 500) << "the run never ends";
+    }
+  }
+}
+
+TEST_F(HostRun, MorveltUnderAFailingCallLeavesEveryFileAsBeforeOrAsFinished) {
+  // Two old files, one of them naming the record file MINES.REC, and one
+  // already converted, which is read through as bytes and left alone.
+  put_back({{"FOREST.OVL", read_file(EXAMPLES / "FOREST.OVL")}});
+  ASSERT_EQ(run("MORVELT", morvelt::convert_all_overlays), 0);
+  const Files before = {{"CASTLE.OVL", read_file(EXAMPLES / "CASTLE.OVL")},
+                        {"MINES.OVL", read_file(EXAMPLES / "MINES.OVL")},
+                        {"FOREST.OVL", files().at("FOREST.OVL")}};
+  put_back(before);
+  ASSERT_EQ(run("MORVELT", morvelt::convert_all_overlays), 0);
+  const Files finished = files();
+  ASSERT_EQ(finished.size(), 4u);
+  ASSERT_EQ(finished.at("MINES.REC"), "");
+  ASSERT_NE(finished.at("CASTLE.OVL"), before.at("CASTLE.OVL"));
+
+  sweep(
+      [&] {
+        put_back(before);
+        return run("MORVELT", morvelt::convert_all_overlays);
+      },
+      [&](int error, const std::string& failed, int exit_code) {
+        const Files now = files();
+        for (const auto& [name, bytes] : now) {
+          const bool as_before = before.count(name) != 0 && before.at(name) == bytes;
+          const bool as_finished = finished.count(name) != 0 && finished.at(name) == bytes;
+          EXPECT_TRUE(as_before || as_finished) << name << " is neither as before nor as finished";
+        }
+        for (const auto& [name, bytes] : before) EXPECT_EQ(now.count(name), 1u) << name << " is gone";
+        if (exit_code == 0) {
+          EXPECT_EQ(now, finished) << "exit code 0 with work not done";
+        } else {
+          EXPECT_NE(error, EINTR) << "an interrupted call must be made again";
+          EXPECT_EQ(exit_code, 255);
+          const std::string message = reported("MORVELT");
+          EXPECT_TRUE(names_the_fault(error, failed, message)) << "reported: " << terminal_.output;
+        }
+      });
+}
+
+// One record as the player reads it.
+std::string record(const std::string& artist, const std::string& title, int seconds) {
+  std::string bytes = artist;
+  bytes.resize(50, ' ');
+  std::string title_field = title;
+  title_field.resize(50, ' ');
+  bytes += title_field;
+  bytes += std::string(128, '\0');
+  bytes += static_cast<char>(seconds & 0xFF);
+  bytes += static_cast<char>((seconds >> 8) & 0xFF);
+  return bytes;
+}
+
+TEST_F(HostRun, TulvanUnderAFailingCallKeepsTheRecordsWrittenWhole) {
+  const std::string answers = "cd.dat\rVarious\rBest Of\rAnn\rFirst\r300\r\rSecond\r7\r**\r\r\r";
+  const std::string finished =
+      record("Various", "Best Of", 0) + record("Ann", "First", 300) + record("Various", "Second", 7);
+  ASSERT_EQ(run("TULVAN", tulvan::make_cd_file, answers), 0) << terminal_.output;
+  ASSERT_EQ(files(), (Files{{"CD.DAT", finished}}));
+
+  sweep(
+      [&] {
+        put_back({});
+        return run("TULVAN", tulvan::make_cd_file, answers);
+      },
+      [&](int error, const std::string& failed, int exit_code) {
+        const Files now = files();
+        EXPECT_LE(now.size(), 1u) << "nothing but the CD file";
+        // The records put before a failure stay, each of them whole.
+        const std::string made = now.count("CD.DAT") != 0 ? now.at("CD.DAT") : "";
+        EXPECT_EQ(made.size() % 230, 0u);
+        EXPECT_EQ(made, finished.substr(0, made.size()));
+        if (exit_code == 0) {
+          EXPECT_EQ(made, finished) << "exit code 0 with work not done";
+        } else {
+          EXPECT_NE(error, EINTR) << "an interrupted call must be made again";
+          EXPECT_EQ(exit_code, 255);
+          const std::string message = reported("TULVAN");
+          EXPECT_TRUE(names_the_fault(error, failed, message)) << "reported: " << terminal_.output;
+        }
+      });
+}
+
+// ---- Directories the host will not show -------------------------------------------------
+
+// Runs morvelt in this process as a user who is not root, who may not list
+// the directory; what it wrote and its exit code, through a pipe.
+TEST_F(HostRun, MorveltInADirectoryItMayNotListReportsIt) {
+  const std::string old = read_file(EXAMPLES / "CASTLE.OVL");
+  directory_.write("CASTLE.OVL", old);
+  ASSERT_EQ(::chmod(directory_.path().c_str(), 0333), 0);
+  int channel[2];
+  ASSERT_EQ(::pipe(channel), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(channel[0]);
+    std::string result = "could not become another user";
+    if (::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0)) {
+      const int exit_code = run("MORVELT", morvelt::convert_all_overlays);
+      result = std::to_string(exit_code) + " " + reported("MORVELT");
+    }
+    const ssize_t ignored = ::write(channel[1], result.data(), result.size());
+    (void)ignored;
+    ::_exit(0);
+  }
+  ::close(channel[1]);
+  std::string result;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
+    result.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(channel[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_EQ(::chmod(directory_.path().c_str(), 0755), 0);
+  EXPECT_EQ(result, "255 Path/File access error");
+  EXPECT_EQ(files(), (Files{{"CASTLE.OVL", old}}));
+}
+
+}  // namespace
