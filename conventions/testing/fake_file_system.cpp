@@ -257,6 +257,8 @@ int FakeFileSystem::opened_for_writing(const std::string& path) const {
   return found == writing_opens_.end() ? 0 : found->second;
 }
 
+std::vector<std::string> FakeFileSystem::temporary_files() const { return temporary_; }
+
 void FakeFileSystem::fail_writes_after(std::int64_t bytes) { write_allowance_ = bytes; }
 
 void FakeFileSystem::refuse(FileOperation operation, const std::string& path, HostError reason, int times) {
@@ -354,6 +356,12 @@ HostError FakeFileSystem::create_new(const std::string& path, Access access, std
   node->links = 1;
   place.parent->entries.emplace_back(place.name, node);
   return new_handle(node, path, access, handle);
+}
+
+HostError FakeFileSystem::create_temporary(const std::string& path, std::uint32_t permissions, int& handle) {
+  const HostError error = create_new(path, Access::WRITE, permissions, handle);
+  if (error == HostError::NONE) temporary_.push_back(path);
+  return error;
 }
 
 HostError FakeFileSystem::read_at(int handle, std::int64_t offset, char* buffer, std::size_t size,
@@ -519,6 +527,7 @@ HostError FakeFileSystem::rename(const std::string& from, const std::string& to)
   }
   if (target.node == source.node) return HostError::NONE;
   if (target.node && target.node->kind == FileKind::DIRECTORY) return HostError::IS_A_DIRECTORY;
+  forget_temporary(from);
   source.parent->drop(source.name);
   for (auto& entry : target.parent->entries) {
     if (entry.first == target.name) {
@@ -535,12 +544,20 @@ HostError FakeFileSystem::remove(const std::string& path) {
   if (const HostError reason = refused(FileOperation::REMOVE, path); reason != HostError::NONE) return reason;
   const Place place = find(path, false);
   if (place.error != HostError::NONE) return place.error;
-  if (!place.node) return HostError::NOT_FOUND;
+  if (!place.node) {
+    forget_temporary(path);
+    return HostError::NOT_FOUND;
+  }
   if (place.node->kind == FileKind::DIRECTORY) return HostError::IS_A_DIRECTORY;
   if (!allowed(*place.parent, WRITE_BIT)) return HostError::ACCESS_REFUSED;
   --place.node->links;
   place.parent->drop(place.name);
+  forget_temporary(path);
   return HostError::NONE;
+}
+
+void FakeFileSystem::forget_temporary(const std::string& path) {
+  temporary_.erase(std::remove(temporary_.begin(), temporary_.end(), path), temporary_.end());
 }
 
 std::uint32_t FakeFileSystem::user_id() { return user_; }

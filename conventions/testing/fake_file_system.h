@@ -14,6 +14,8 @@
 // permission bits are honoured as the owner's bits for the owner and the
 // others' bits for anyone else. Directories list their entries in the order
 // they were made; a renamed file takes the place of the one it replaces.
+// Files made by create_temporary() are listed as temporary until renamed or
+// removed, as the real file system lists them for the signal handlers.
 #pragma once
 
 #include <cstdint>
@@ -74,6 +76,8 @@ class FakeFileSystem final : public FileSystemPort {
   int calls(FileOperation operation) const;
   // How often `path` was opened or made with write access.
   int opened_for_writing(const std::string& path) const;
+  // The temporary files a signal that ends the program would remove now.
+  std::vector<std::string> temporary_files() const;
 
   // ---- Faults ----
   // Writes take `bytes` more bytes in all, then the disk is full: the write
@@ -89,6 +93,7 @@ class FakeFileSystem final : public FileSystemPort {
   HostError open_existing(const std::string& path, Access access, Listed listed, OpenedFile& opened) override;
   HostError create_new(const std::string& path, Access access, std::uint32_t permissions,
                        int& handle) override;
+  HostError create_temporary(const std::string& path, std::uint32_t permissions, int& handle) override;
   HostError read_at(int handle, std::int64_t offset, char* buffer, std::size_t size,
                     std::size_t& count) override;
   HostError write_at(int handle, std::int64_t offset, const char* data, std::size_t size,
@@ -126,6 +131,7 @@ class FakeFileSystem final : public FileSystemPort {
   void attach(const std::string& path, std::shared_ptr<Node> node);
   bool allowed(const Node& node, int bit) const;
   Handle* handle_of(int handle);
+  void forget_temporary(const std::string& path);
   HostError new_handle(std::shared_ptr<Node> node, const std::string& path, Access access, int& handle);
 
   std::shared_ptr<Node> root_;
@@ -139,6 +145,7 @@ class FakeFileSystem final : public FileSystemPort {
   std::vector<Refusal> refusals_;
   std::map<FileOperation, int> calls_;
   std::map<std::string, int> writing_opens_;
+  std::vector<std::string> temporary_;
 };
 
 }  // namespace conventions
