@@ -388,15 +388,19 @@ HostError FakeFileSystem::write_at(int handle, std::int64_t offset, const char* 
     return reason;
   }
   if (!open || !writable(open->access)) return HostError::BAD_HANDLE;
+  std::string& bytes = open->node->data;
   count = size;
-  if (write_allowance_ >= 0) {
-    if (write_allowance_ == 0 && size > 0) return HostError::NO_SPACE;
-    count = std::min<std::size_t>(count, static_cast<std::size_t>(write_allowance_));
-    write_allowance_ -= static_cast<std::int64_t>(count);
+  // Only what lies beyond the end takes room.
+  const auto start = static_cast<std::size_t>(offset);
+  const std::size_t growth = start + size > bytes.size() ? start + size - std::max(start, bytes.size()) : 0;
+  if (write_allowance_ >= 0 && growth > 0) {
+    if (write_allowance_ == 0) return HostError::NO_SPACE;
+    const auto room = static_cast<std::size_t>(write_allowance_);
+    if (growth > room) count = size - (growth - room);
+    write_allowance_ -= static_cast<std::int64_t>(std::min(growth, room));
   }
   if (count == 0) return HostError::NONE;
-  std::string& bytes = open->node->data;
-  const auto end = static_cast<std::size_t>(offset) + count;
+  const auto end = start + count;
   if (bytes.size() < end) bytes.resize(end, '\0');
   std::memcpy(bytes.data() + offset, data, count);
   return HostError::NONE;

@@ -80,8 +80,10 @@ class FakeFileSystem final : public FileSystemPort {
   std::vector<std::string> temporary_files() const;
 
   // ---- Faults ----
-  // Writes take `bytes` more bytes in all, then the disk is full: the write
-  // that reaches the limit is short, and every one after it gives NO_SPACE.
+  // The disk has room for `bytes` more bytes, then it is full: the write
+  // that reaches the limit is short, and every one after it that needs room
+  // gives NO_SPACE. Only bytes beyond a file's end take room; overwriting
+  // bytes a file has takes none.
   void fail_writes_after(std::int64_t bytes);
   // `operation` on `path` gives `reason`, `times` times (-1: from now on).
   void refuse(FileOperation operation, const std::string& path, HostError reason, int times = -1);
