@@ -265,16 +265,27 @@ void FakeFileSystem::refuse(FileOperation operation, const std::string& path, Ho
   refusals_.push_back(Refusal{operation, path, reason, times});
 }
 
+void FakeFileSystem::fail_call(int call, HostError reason) {
+  calls_to_failure_ = call;
+  failure_reason_ = reason;
+  call_failed_ = false;
+}
+
 void FakeFileSystem::set_handle_limit(int count) { handle_limit_ = count; }
 
 void FakeFileSystem::clear_faults() {
   refusals_.clear();
+  calls_to_failure_ = 0;
   write_allowance_ = -1;
   handle_limit_ = -1;
 }
 
 HostError FakeFileSystem::refused(FileOperation operation, const std::string& path) {
   ++calls_[operation];
+  if (calls_to_failure_ > 0 && --calls_to_failure_ == 0) {
+    call_failed_ = true;
+    return failure_reason_;
+  }
   for (Refusal& refusal : refusals_) {
     if (refusal.operation != operation || refusal.times == 0) continue;
     const bool matches = refusal.path.empty() || refusal.path == path ||

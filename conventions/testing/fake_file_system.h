@@ -87,6 +87,10 @@ class FakeFileSystem final : public FileSystemPort {
   void fail_writes_after(std::int64_t bytes);
   // `operation` on `path` gives `reason`, `times` times (-1: from now on).
   void refuse(FileOperation operation, const std::string& path, HostError reason, int times = -1);
+  // The `call`th operation from now (counting as calls() does, the first
+  // is 1) gives `reason`, once; call_failed() tells whether it came.
+  void fail_call(int call, HostError reason);
+  bool call_failed() const { return call_failed_; }
   // At most `count` handles open at once; one more open or create gives NO_HANDLE.
   void set_handle_limit(int count);
   void clear_faults();
@@ -145,6 +149,9 @@ class FakeFileSystem final : public FileSystemPort {
   int handle_limit_ = -1;
   std::int64_t write_allowance_ = -1;
   std::vector<Refusal> refusals_;
+  int calls_to_failure_ = 0;  // 0: none
+  HostError failure_reason_ = HostError::NONE;
+  bool call_failed_ = false;
   std::map<FileOperation, int> calls_;
   std::map<std::string, int> writing_opens_;
   std::vector<std::string> temporary_;
