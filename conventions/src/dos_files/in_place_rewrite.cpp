@@ -87,7 +87,8 @@ int rewrite_in_place(OpenFile& file) {
     const HostError cut = host.truncate(file.handle, static_cast<std::int64_t>(content.size()));
     if (cut != HostError::NONE) error = write_error(cut);
   }
-  // The room was there: what failed now is a fault, which may pass.
+  // The room was taken, so what failed is a fault of the device: the old
+  // bytes are put back where they could be read.
   if (error != 0 && old.size() == shared && write_all(file.handle, 0, old) == 0) {
     host.truncate(file.handle, old_end);
   }
