@@ -44,6 +44,10 @@ class ConfinedFileSystem final : public conventions::FileSystemPort {
     if (!inside(path)) return HostError::ACCESS_REFUSED;
     return real_.create_new(path, access, permissions, handle);
   }
+  HostError create_temporary(const std::string& path, std::uint32_t permissions, int& handle) override {
+    if (!inside(path)) return HostError::ACCESS_REFUSED;
+    return real_.create_temporary(path, permissions, handle);
+  }
   HostError read_at(int handle, std::int64_t offset, char* buffer, std::size_t size,
                     std::size_t& count) override {
     return real_.read_at(handle, offset, buffer, size, count);

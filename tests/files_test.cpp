@@ -553,6 +553,7 @@ class ReplacingTest : public FilesTest {
 TEST_F(ReplacingTest, TheNewContentTakesThePlaceOnlyAtTheClose) {
   open_file_replacing("DATA.OVL", 1);
   text_file_write(1, std::string(2000, 'n'));
+  EXPECT_EQ(fake_.temporary_files(), std::vector<std::string>{"/work/.~replacing-1"});
   EXPECT_EQ(fake_.contents("/work/data.ovl"), "old contents\r\n");
   EXPECT_EQ(list_directory("*.*"), "DATA.OVL");
   EXPECT_EQ(list_directory_next(), "");
@@ -561,6 +562,7 @@ TEST_F(ReplacingTest, TheNewContentTakesThePlaceOnlyAtTheClose) {
   EXPECT_EQ(fake_.contents("/work/data.ovl"), std::string(2000, 'n'));
   EXPECT_EQ(fake_.permissions_of("/work/data.ovl"), 0640u);
   EXPECT_EQ(fake_.names("/work"), names_before_);
+  EXPECT_TRUE(fake_.temporary_files().empty());
 }
 
 TEST_F(ReplacingTest, AFullDiskAtAnyByteLeavesTheFileAsItWas) {
@@ -604,6 +606,137 @@ TEST_F(ReplacingTest, AnotherErrorDropsTheNewContent) {
   EXPECT_EQ(error_of([] { close_files({1}); }), DEVICE_IO_ERROR);
   EXPECT_EQ(fake_.contents("/work/data.ovl"), "old contents\r\n");
   EXPECT_EQ(fake_.names("/work"), names_before_);
+  EXPECT_TRUE(fake_.temporary_files().empty());
+}
+
+// The new file beside the target takes the target's owner, group and
+// permissions; where the host will not give them, the target is rewritten
+// in place and keeps its own; a fault in giving them is its error.
+TEST_F(ReplacingTest, TheOwnerAndThePermissionsAreKeptOrTheFileIsRewrittenInPlace) {
+  struct Case {
+    const char* what;
+    std::uint32_t user;
+    std::uint32_t owner;
+    FileOperation operation;
+    HostError reason;
+    int error;
+    bool in_place;
+  };
+  constexpr HostError NONE = HostError::NONE;
+  const Case cases[] = {
+      {"root gives the new file away", 0, 2000, FileOperation::CHANGE_OWNER, NONE, 0, false},
+      {"another user's file", 1000, 2000, FileOperation::CHANGE_OWNER, NONE, 0, true},
+      {"the owner refused", 0, 2000, FileOperation::CHANGE_OWNER, HostError::ACCESS_REFUSED, 0, true},
+      {"the permissions refused", 1000, 1000, FileOperation::CHANGE_PERMISSIONS, HostError::ACCESS_REFUSED, 0,
+       true},
+      {"a fault giving the owner", 0, 2000, FileOperation::CHANGE_OWNER, HostError::IO_ERROR, DEVICE_IO_ERROR,
+       false},
+      {"a fault giving the permissions", 1000, 1000, FileOperation::CHANGE_PERMISSIONS, HostError::IO_ERROR,
+       DEVICE_IO_ERROR, false},
+      {"no room for the owner", 0, 2000, FileOperation::CHANGE_OWNER, HostError::NO_SPACE, DISK_FULL, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake_.set_user(c.user);
+    // 0666 is more than the creation mask lets a new file have: the
+    // permissions are given to it afterwards.
+    fake_.add_file("/work/data.ovl", "old contents\r\n", 0666);
+    fake_.set_owner("/work/data.ovl", c.owner);
+    HostStatus before;
+    ASSERT_EQ(fake_.status("/work/data.ovl", before), HostError::NONE);
+    if (c.reason != NONE) fake_.refuse(c.operation, "", c.reason);
+    const int error = error_of([] {
+      open_file_replacing("data.ovl", 1);
+      text_file_write(1, "new\r\n");
+      close_files({1});
+    });
+    fake_.clear_faults();
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(fake_.contents("/work/data.ovl"), error == 0 ? "new\r\n" : "old contents\r\n");
+    EXPECT_EQ(fake_.owner_of("/work/data.ovl"), c.owner);
+    EXPECT_EQ(fake_.permissions_of("/work/data.ovl"), 0666u);
+    HostStatus after;
+    ASSERT_EQ(fake_.status("/work/data.ovl", after), HostError::NONE);
+    EXPECT_EQ(after.inode == before.inode, c.in_place || error != 0);
+    EXPECT_EQ(fake_.names("/work"), names_before_);
+    EXPECT_TRUE(fake_.temporary_files().empty());
+    EXPECT_EQ(fake_.open_handles(), 0);
+  }
+}
+
+TEST_F(ReplacingTest, EveryTemporaryNameIsTriedUntilOneIsFree) {
+  for (int n = 1; n <= 1500; ++n) fake_.add_file("/work/.~replacing-" + std::to_string(n), "taken");
+  HostStatus before;
+  ASSERT_EQ(fake_.status("/work/data.ovl", before), HostError::NONE);
+  open_file_replacing("data.ovl", 1);
+  EXPECT_EQ(fake_.temporary_files(), std::vector<std::string>{"/work/.~replacing-1501"});
+  text_file_write(1, "new\r\n");
+  close_files({1});
+  EXPECT_EQ(fake_.contents("/work/data.ovl"), "new\r\n");
+  HostStatus after;
+  ASSERT_EQ(fake_.status("/work/data.ovl", after), HostError::NONE);
+  EXPECT_NE(after.inode, before.inode) << "rewritten in place";
+  EXPECT_EQ(fake_.names("/work").size(), 1501u);
+}
+
+// In place the new content is held until the close and written so that a
+// full disk or a fault leaves the old content: the part beyond the old end
+// first, cut back when it fails; a failure later puts the old bytes back.
+TEST_F(ReplacingTest, InPlaceTheRoomIsTakenBeforeAByteChanges) {
+  struct Case {
+    const char* what;
+    std::string old_contents;
+    std::string new_contents;
+    std::function<void()> fault;  // set after the writes, before the close
+    int error;
+    std::uint32_t permissions = 0644;
+  };
+  const std::string shorter(900, 's');
+  const std::string longer(70000, 'L');  // beyond one transfer buffer
+  const std::int64_t growth = 70000 - 900;
+  std::vector<Case> cases;
+  // A file that may only be written gives no old bytes to put back: the
+  // room taken first is all that keeps it.
+  for (const std::uint32_t permissions : {0644u, 0200u}) {
+    for (const std::int64_t room : {std::int64_t{0}, std::int64_t{1}, growth - 1, growth}) {
+      cases.push_back({"a full disk", shorter, longer, [this, room] { fake_.fail_writes_after(room); },
+                       room < growth ? DISK_FULL : 0, permissions});
+    }
+    cases.push_back({"a full disk", longer, shorter, [this] { fake_.fail_writes_after(0); }, 0, permissions});
+  }
+  struct Fault {
+    FileOperation operation;
+    bool longer_fails;  // the operation is needed when the content grows
+  };
+  for (const Fault fault : {Fault{FileOperation::STATUS, true}, Fault{FileOperation::READ, true},
+                            Fault{FileOperation::WRITE, true}, Fault{FileOperation::TRUNCATE, false}}) {
+    const auto refuse = [this, fault] {
+      fake_.refuse(fault.operation, "/work/data.ovl", HostError::IO_ERROR);
+    };
+    cases.push_back({"a fault", shorter, longer, refuse, fault.longer_fails ? DEVICE_IO_ERROR : 0});
+    cases.push_back({"a fault", longer, shorter, refuse, DEVICE_IO_ERROR});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(c.old_contents.size()) + " bytes to " +
+                 std::to_string(c.new_contents.size()) + ", mode " + std::to_string(c.permissions) +
+                 ", case " + std::to_string(&c - cases.data()));
+    fake_.add_file("/work/data.ovl", c.old_contents, c.permissions);
+    fake_.add_hard_link("/work/second.dat", "/work/data.ovl");
+    open_file_replacing("data.ovl", 1);
+    text_file_write(1, c.new_contents);
+    EXPECT_EQ(file_length(1), static_cast<std::int32_t>(c.new_contents.size()));
+    EXPECT_TRUE(fake_.contents("/work/data.ovl") == c.old_contents) << "changed before the close";
+    c.fault();
+    const int error = error_of([] { close_files({1}); });
+    fake_.clear_faults();
+    EXPECT_EQ(error, c.error);
+    const std::string now = fake_.contents("/work/second.dat");
+    EXPECT_TRUE(now == (error == 0 ? c.new_contents : c.old_contents))
+        << "neither as before nor as finished: " << now.size() << " bytes";
+    EXPECT_TRUE(fake_.temporary_files().empty());
+    EXPECT_EQ(fake_.open_handles(), 0);
+    fake_.remove("/work/second.dat");
+  }
 }
 
 TEST_F(ReplacingTest, TheOwnerIsKeptWhereTheHostAllowsIt) {

@@ -1,8 +1,10 @@
 // Whole runs of morvelt and tulvan on real files while the host fails: the
 // Nth system call fails, for every N in turn, with a full disk, an I/O
 // error or an interruption. After each run every file is as before or as
-// finished, no temporary file is left, and the exit code and the report say
-// which. And directories that the host refuses to show are errors.
+// finished, with its owner and mode, no temporary file is left, and the exit
+// code and the report say which: beside the file, in place, and where the
+// owner is given or kept. And directories that the host refuses to show are
+// errors.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +13,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -116,7 +119,83 @@ void sweep(const Run& run, const Check& check) {
   }
 }
 
-TEST_F(HostRun, MorveltUnderAFailingCallLeavesEveryFileAsBeforeOrAsFinished) {
+// Runs `work` in a child process as the user nobody (uid 65534); what it
+// returns, through a pipe.
+std::string as_nobody(const std::function<std::string()>& work) {
+  int channel[2];
+  if (::pipe(channel) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child < 0) return "no child";
+  if (child == 0) {
+    ::close(channel[0]);
+    std::string result = "could not become another user";
+    if (::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0)) result = work();
+    const ssize_t ignored = ::write(channel[1], result.data(), result.size());
+    (void)ignored;
+    ::_exit(0);
+  }
+  ::close(channel[1]);
+  std::string result;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
+    result.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(channel[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return result;
+}
+
+// Owner, group and permission bits of a file, as "uid:gid:mode".
+std::string owner_and_mode(const fs::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return "missing";
+  std::ostringstream text;
+  text << status.st_uid << ":" << status.st_gid << ":" << std::oct << (status.st_mode & 07777);
+  return text.str();
+}
+
+class MorveltRun : public HostRun {
+ protected:
+  // Sweeps morvelt over every call, `arrange` putting the files as before
+  // each run: after it every file is as before or as finished, no other file
+  // is there, `kept` (owner, group and mode of the overlay files) still
+  // holds, and exit code 0 comes only when the work is finished.
+  void sweep_morvelt(const std::function<void()>& arrange, const Files& before, const Files& finished,
+                     const std::map<std::string, std::string>& kept = {}) {
+    sweep(
+        [&] {
+          arrange();
+          return run("MORVELT", morvelt::convert_all_overlays);
+        },
+        [&](int error, const std::string& failed, int exit_code) {
+          const Files now = files();
+          for (const auto& [name, bytes] : now) {
+            const bool as_before = before.count(name) != 0 && before.at(name) == bytes;
+            const bool as_finished = finished.count(name) != 0 && finished.at(name) == bytes;
+            EXPECT_TRUE(as_before || as_finished) << name << " is neither as before nor as finished";
+          }
+          for (const auto& [name, bytes] : before) EXPECT_EQ(now.count(name), 1u) << name << " is gone";
+          for (const auto& [name, owner] : kept) EXPECT_EQ(owner_and_mode(name), owner) << name;
+          if (exit_code == 0) {
+            EXPECT_EQ(now, finished) << "exit code 0 with work not done";
+          } else {
+            EXPECT_NE(error, EINTR) << "an interrupted call must be made again";
+            EXPECT_EQ(exit_code, 255);
+            const std::string message = reported("MORVELT");
+            EXPECT_TRUE(names_the_fault(error, failed, message)) << "reported: " << terminal_.output;
+          }
+        });
+  }
+  // The files after a run without faults.
+  Files finished_after(const std::function<void()>& arrange) {
+    arrange();
+    EXPECT_EQ(run("MORVELT", morvelt::convert_all_overlays), 0) << terminal_.output;
+    return files();
+  }
+};
+
+TEST_F(MorveltRun, UnderAFailingCallEveryFileIsAsBeforeOrAsFinished) {
   // Two old files, one of them naming the record file MINES.REC, and one
   // already converted, which is read through as bytes and left alone.
   put_back({{"FOREST.OVL", read_file(EXAMPLES / "FOREST.OVL")}});
@@ -124,35 +203,66 @@ TEST_F(HostRun, MorveltUnderAFailingCallLeavesEveryFileAsBeforeOrAsFinished) {
   const Files before = {{"CASTLE.OVL", read_file(EXAMPLES / "CASTLE.OVL")},
                         {"MINES.OVL", read_file(EXAMPLES / "MINES.OVL")},
                         {"FOREST.OVL", files().at("FOREST.OVL")}};
-  put_back(before);
-  ASSERT_EQ(run("MORVELT", morvelt::convert_all_overlays), 0);
-  const Files finished = files();
+  const auto arrange = [&] { put_back(before); };
+  const Files finished = finished_after(arrange);
   ASSERT_EQ(finished.size(), 4u);
   ASSERT_EQ(finished.at("MINES.REC"), "");
   ASSERT_NE(finished.at("CASTLE.OVL"), before.at("CASTLE.OVL"));
+  sweep_morvelt(arrange, before, finished);
+}
 
-  sweep(
-      [&] {
-        put_back(before);
-        return run("MORVELT", morvelt::convert_all_overlays);
-      },
-      [&](int error, const std::string& failed, int exit_code) {
-        const Files now = files();
-        for (const auto& [name, bytes] : now) {
-          const bool as_before = before.count(name) != 0 && before.at(name) == bytes;
-          const bool as_finished = finished.count(name) != 0 && finished.at(name) == bytes;
-          EXPECT_TRUE(as_before || as_finished) << name << " is neither as before nor as finished";
-        }
-        for (const auto& [name, bytes] : before) EXPECT_EQ(now.count(name), 1u) << name << " is gone";
-        if (exit_code == 0) {
-          EXPECT_EQ(now, finished) << "exit code 0 with work not done";
-        } else {
-          EXPECT_NE(error, EINTR) << "an interrupted call must be made again";
-          EXPECT_EQ(exit_code, 255);
-          const std::string message = reported("MORVELT");
-          EXPECT_TRUE(names_the_fault(error, failed, message)) << "reported: " << terminal_.output;
-        }
-      });
+// A file of two names is rewritten in place: every failure before the old
+// bytes are overwritten leaves them, and one after puts them back.
+TEST_F(MorveltRun, InPlaceUnderAFailingCallTheFileIsAsBeforeOrAsFinished) {
+  const std::string old = read_file(EXAMPLES / "CASTLE.OVL");
+  const Files before = {{"CASTLE.OVL", old}, {"SECOND.DAT", old}};
+  const auto arrange = [&] {
+    put_back({{"CASTLE.OVL", old}});
+    ASSERT_EQ(::link("CASTLE.OVL", "SECOND.DAT"), 0);
+  };
+  const Files finished = finished_after(arrange);
+  ASSERT_NE(finished.at("SECOND.DAT"), old) << "not rewritten in place";
+  sweep_morvelt(arrange, before, finished);
+}
+
+// Root gives the new file beside the old one the old one's owner, group and
+// permissions; a fault in doing so leaves the old file.
+TEST_F(MorveltRun, GivingTheNewFileItsOwnerUnderAFailingCall) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root gives a file away";
+  const std::string old = read_file(EXAMPLES / "CASTLE.OVL");
+  const auto arrange = [&] {
+    put_back({{"CASTLE.OVL", old}});
+    ASSERT_EQ(::chown("CASTLE.OVL", 65534, 65534), 0);
+    ASSERT_EQ(::chmod("CASTLE.OVL", 0664), 0);
+  };
+  const Files finished = finished_after(arrange);
+  sweep_morvelt(arrange, {{"CASTLE.OVL", old}}, finished, {{"CASTLE.OVL", "65534:65534:664"}});
+}
+
+// Another user may write root's file but not give it away: the file is
+// rewritten in place and stays root's, with its mode, under every failure.
+TEST_F(MorveltRun, AnotherUsersFileKeepsItsOwnerUnderAFailingCall) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root's file and another user";
+  const std::string old = read_file(EXAMPLES / "CASTLE.OVL");
+  put_back({{"CASTLE.OVL", old}});
+  ASSERT_EQ(::chmod("CASTLE.OVL", 0666), 0);
+  ASSERT_EQ(::chmod(".", 0777), 0);
+  const std::string result = as_nobody([&] {
+    // The file is root's: only its bytes are put back.
+    const auto arrange = [&] {
+      for (const auto& entry : fs::directory_iterator(".")) {
+        if (entry.path().filename() != "CASTLE.OVL") fs::remove_all(entry.path());
+      }
+      std::ofstream(std::string("CASTLE.OVL"), std::ios::binary | std::ios::trunc) << old;
+    };
+    const Files finished = finished_after(arrange);
+    sweep_morvelt(arrange, {{"CASTLE.OVL", old}}, finished, {{"CASTLE.OVL", "0:0:666"}});
+    return std::string(::testing::Test::HasFailure() ? "failed in the child (see above)" : "");
+  });
+  EXPECT_EQ(result, "");
+  EXPECT_EQ(owner_and_mode("CASTLE.OVL"), "0:0:666");
+  EXPECT_NE(read_file("CASTLE.OVL"), old);
+  EXPECT_EQ(files().size(), 1u);
 }
 
 // One record as the player reads it.
@@ -206,30 +316,10 @@ TEST_F(HostRun, MorveltInADirectoryItMayNotListReportsIt) {
   const std::string old = read_file(EXAMPLES / "CASTLE.OVL");
   directory_.write("CASTLE.OVL", old);
   ASSERT_EQ(::chmod(directory_.path().c_str(), 0333), 0);
-  int channel[2];
-  ASSERT_EQ(::pipe(channel), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(channel[0]);
-    std::string result = "could not become another user";
-    if (::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0)) {
-      const int exit_code = run("MORVELT", morvelt::convert_all_overlays);
-      result = std::to_string(exit_code) + " " + reported("MORVELT");
-    }
-    const ssize_t ignored = ::write(channel[1], result.data(), result.size());
-    (void)ignored;
-    ::_exit(0);
-  }
-  ::close(channel[1]);
-  std::string result;
-  char buffer[256];
-  for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
-    result.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(channel[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
+  const std::string result = as_nobody([&] {
+    const int exit_code = run("MORVELT", morvelt::convert_all_overlays);
+    return std::to_string(exit_code) + " " + reported("MORVELT");
+  });
   ASSERT_EQ(::chmod(directory_.path().c_str(), 0755), 0);
   EXPECT_EQ(result, "255 Path/File access error");
   EXPECT_EQ(files(), (Files{{"CASTLE.OVL", old}}));

@@ -18,6 +18,7 @@ namespace {
 
 using conventions::FakeFileSystem;
 using conventions::FileOperation;
+using conventions::HostError;
 using morvelt_test::new_layout;
 using morvelt_test::old_layout;
 using morvelt_test::OldOverlay;
@@ -82,6 +83,103 @@ TEST_F(FaultTest, AFullDiskAtAnyByteLeavesTheFileAsItWas) {
   fake_.fail_writes_after(static_cast<std::int64_t>(NEW.size()));
   EXPECT_EQ(run(), 0) << terminal_.output;
   EXPECT_EQ(fake_.contents("/work/XA.OVL"), NEW);
+}
+
+// The ways a save goes: beside the file, or in place, where the file has
+// a second name or belongs to another user; and as root, who gives the new
+// file the owner and the permissions of the old one.
+struct Save {
+  const char* what;
+  std::uint32_t user;
+  std::uint32_t owner;
+  std::uint32_t permissions;
+  const char* second_name;  // or null
+};
+const Save SAVES[] = {
+    {"beside", 1000, 1000, 0640, nullptr},
+    {"in place, a second name", 1000, 1000, 0640, "/work/second.dat"},
+    {"in place, another user's file", 1000, 0, 0666, nullptr},
+    {"beside, given to its owner by root", 0, 2000, 0666, nullptr},
+};
+
+class SaveFaultTest : public FaultTest {
+ protected:
+  void arrange(const Save& save) {
+    fake_.clear_faults();
+    for (const std::string& name : fake_.names("/work")) fake_.remove("/work/" + name);
+    fake_.set_user(save.user);
+    fake_.add_file("/work/XA.OVL", OLD, save.permissions);
+    if (save.owner != save.user) fake_.set_owner("/work/XA.OVL", save.owner);
+    if (save.second_name != nullptr) fake_.add_hard_link(save.second_name, "/work/XA.OVL");
+  }
+  // After a run: the file as before or as finished under every name, with
+  // its owner and permissions, nothing beside it, and exit code 0 only when
+  // finished (a close that fails once the new content is in place is still
+  // reported).
+  void expect_before_or_finished(const Save& save, int exit_code) {
+    const std::string now = fake_.contents("/work/XA.OVL");
+    EXPECT_TRUE(now == OLD || now == NEW) << "neither as before nor as finished";
+    if (exit_code == 0) {
+      EXPECT_EQ(now, NEW) << "exit code 0 with work not done";
+    } else {
+      EXPECT_EQ(exit_code, 255);
+      EXPECT_TRUE(reported("[A-Za-z/ -]+")) << terminal_.output;
+    }
+    EXPECT_EQ(fake_.owner_of("/work/XA.OVL"), save.owner);
+    EXPECT_EQ(fake_.permissions_of("/work/XA.OVL"), save.permissions);
+    std::vector<std::string> names{"XA.OVL"};
+    if (save.second_name != nullptr) {
+      names.push_back("second.dat");
+      EXPECT_EQ(fake_.contents(save.second_name), now);
+    }
+    EXPECT_EQ(fake_.names("/work"), names) << "nothing left beside it";
+    EXPECT_TRUE(fake_.temporary_files().empty());
+    EXPECT_EQ(fake_.open_handles(), 0);
+  }
+};
+
+TEST_F(SaveFaultTest, AFailureAtAnyCallLeavesTheFileAsBeforeOrAsFinished) {
+  for (const Save& save : SAVES) {
+    for (const HostError reason : {HostError::NO_SPACE, HostError::IO_ERROR, HostError::ACCESS_REFUSED}) {
+      for (int call = 1;; ++call) {
+        SCOPED_TRACE(std::string(save.what) + ", reason " + std::to_string(static_cast<int>(reason)) +
+                     ", call " + std::to_string(call));
+        arrange(save);
+        fake_.fail_call(call, reason);
+        const int exit_code = run();
+        const bool failed = fake_.call_failed();
+        fake_.clear_faults();
+        expect_before_or_finished(save, exit_code);
+        if (!failed || HasFailure()) break;
+      }
+    }
+  }
+}
+
+TEST_F(SaveFaultTest, AFullDiskAtAnyByteLeavesTheFileAsBeforeOrAsFinished) {
+  // Beside the file the whole new content takes room; in place only what
+  // goes beyond the old end.
+  const auto growth = static_cast<std::int64_t>(NEW.size() - OLD.size());
+  for (const Save& save : SAVES) {
+    const bool in_place = std::string(save.what).starts_with("in place");
+    const std::int64_t room = in_place ? growth : static_cast<std::int64_t>(NEW.size());
+    for (std::int64_t at = 0; at <= room; at += in_place ? 1 : 97) {
+      SCOPED_TRACE(std::string(save.what) + ", room for " + std::to_string(at));
+      arrange(save);
+      fake_.fail_writes_after(at);
+      const int exit_code = run();
+      fake_.clear_faults();
+      expect_before_or_finished(save, exit_code);
+      if (at < room) {
+        EXPECT_TRUE(reported("Disk full")) << terminal_.output;
+      }
+      if (HasFailure()) break;
+    }
+    arrange(save);
+    fake_.fail_writes_after(room);
+    EXPECT_EQ(run(), 0) << save.what << terminal_.output;
+    EXPECT_EQ(fake_.contents("/work/XA.OVL"), NEW) << save.what;
+  }
 }
 
 TEST_F(FaultTest, FailingHostCallsOfTheSaveLeaveTheFileAsItWas) {

@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 
 #include "posix/posix_calls.h"
 #include "posix/posix_host_errors.h"
+#include "posix/temporary_files.h"
 
 namespace conventions {
 namespace {
@@ -102,6 +104,32 @@ ssize_t transferred(int handle, Transfer transfer) {
   return retried(transfer);
 }
 
+// Every signal held while a temporary file changes hands between the disk
+// and the list that a signal ending the program removes: such a signal
+// then finds the file listed or not there, never made and not listed, nor
+// listed when the name is another's (taken already, or renamed away).
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t every;
+    sigfillset(&every);
+    held_ = posix_calls().sigprocmask(SIG_BLOCK, &every, &before_) == 0;
+  }
+  ~SignalsHeld() {
+    if (!held_) return;
+    // A mask left in place would keep every later signal away: asked twice.
+    if (posix_calls().sigprocmask(SIG_SETMASK, &before_, nullptr) != 0) {
+      posix_calls().sigprocmask(SIG_SETMASK, &before_, nullptr);
+    }
+  }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t before_{};
+  bool held_ = false;
+};
+
 }  // namespace
 
 HostError PosixFileSystem::open_existing(const std::string& path, Access access, Listed listed,
@@ -142,6 +170,14 @@ HostError PosixFileSystem::create_new(const std::string& path, Access access, st
                               static_cast<mode_t>(permissions));
   });
   return handle < 0 ? failure() : HostError::NONE;
+}
+
+HostError PosixFileSystem::create_temporary(const std::string& path, std::uint32_t permissions, int& handle) {
+  const SignalsHeld held;
+  const HostError error = create_new(path, Access::WRITE, permissions, handle);
+  // With every slot taken the file is still made; only a signal would leave it.
+  if (error == HostError::NONE) remember_temporary_file(path);
+  return error;
 }
 
 HostError PosixFileSystem::read_at(int handle, std::int64_t offset, char* buffer, std::size_t size,
@@ -261,12 +297,19 @@ HostError PosixFileSystem::real_path(const std::string& path, std::string& resol
 }
 
 HostError PosixFileSystem::rename(const std::string& from, const std::string& to) {
-  return retried([&] { return posix_calls().rename(from.c_str(), to.c_str()); }) < 0 ? failure()
-                                                                                     : HostError::NONE;
+  const SignalsHeld held;
+  if (retried([&] { return posix_calls().rename(from.c_str(), to.c_str()); }) < 0) return failure();
+  forget_temporary_file(from);
+  return HostError::NONE;
 }
 
 HostError PosixFileSystem::remove(const std::string& path) {
-  return retried([&] { return posix_calls().unlink(path.c_str()); }) < 0 ? failure() : HostError::NONE;
+  const SignalsHeld held;
+  const HostError error =
+      retried([&] { return posix_calls().unlink(path.c_str()); }) < 0 ? failure() : HostError::NONE;
+  // A file that could not be removed stays listed: a signal may still take it.
+  if (error == HostError::NONE || error == HostError::NOT_FOUND) forget_temporary_file(path);
+  return error;
 }
 
 std::uint32_t PosixFileSystem::user_id() { return posix_calls().geteuid(); }

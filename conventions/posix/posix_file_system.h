@@ -1,4 +1,5 @@
-// The real file system: Linux system calls on paths and handles.
+// The real file system: Linux system calls on paths and handles, and the
+// temporary files it makes told to the signal handlers' list.
 #pragma once
 
 #include "ports/file_system_port.h"
@@ -10,6 +11,7 @@ class PosixFileSystem final : public FileSystemPort {
   HostError open_existing(const std::string& path, Access access, Listed listed, OpenedFile& opened) override;
   HostError create_new(const std::string& path, Access access, std::uint32_t permissions,
                        int& handle) override;
+  HostError create_temporary(const std::string& path, std::uint32_t permissions, int& handle) override;
   HostError read_at(int handle, std::int64_t offset, char* buffer, std::size_t size,
                     std::size_t& count) override;
   HostError write_at(int handle, std::int64_t offset, const char* data, std::size_t size,

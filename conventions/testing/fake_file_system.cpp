@@ -257,22 +257,35 @@ int FakeFileSystem::opened_for_writing(const std::string& path) const {
   return found == writing_opens_.end() ? 0 : found->second;
 }
 
+std::vector<std::string> FakeFileSystem::temporary_files() const { return temporary_; }
+
 void FakeFileSystem::fail_writes_after(std::int64_t bytes) { write_allowance_ = bytes; }
 
 void FakeFileSystem::refuse(FileOperation operation, const std::string& path, HostError reason, int times) {
   refusals_.push_back(Refusal{operation, path, reason, times});
 }
 
+void FakeFileSystem::fail_call(int call, HostError reason) {
+  calls_to_failure_ = call;
+  failure_reason_ = reason;
+  call_failed_ = false;
+}
+
 void FakeFileSystem::set_handle_limit(int count) { handle_limit_ = count; }
 
 void FakeFileSystem::clear_faults() {
   refusals_.clear();
+  calls_to_failure_ = 0;
   write_allowance_ = -1;
   handle_limit_ = -1;
 }
 
 HostError FakeFileSystem::refused(FileOperation operation, const std::string& path) {
   ++calls_[operation];
+  if (calls_to_failure_ > 0 && --calls_to_failure_ == 0) {
+    call_failed_ = true;
+    return failure_reason_;
+  }
   for (Refusal& refusal : refusals_) {
     if (refusal.operation != operation || refusal.times == 0) continue;
     const bool matches = refusal.path.empty() || refusal.path == path ||
@@ -356,6 +369,12 @@ HostError FakeFileSystem::create_new(const std::string& path, Access access, std
   return new_handle(node, path, access, handle);
 }
 
+HostError FakeFileSystem::create_temporary(const std::string& path, std::uint32_t permissions, int& handle) {
+  const HostError error = create_new(path, Access::WRITE, permissions, handle);
+  if (error == HostError::NONE) temporary_.push_back(path);
+  return error;
+}
+
 HostError FakeFileSystem::read_at(int handle, std::int64_t offset, char* buffer, std::size_t size,
                                   std::size_t& count) {
   Handle* open = handle_of(handle);
@@ -380,15 +399,19 @@ HostError FakeFileSystem::write_at(int handle, std::int64_t offset, const char* 
     return reason;
   }
   if (!open || !writable(open->access)) return HostError::BAD_HANDLE;
+  std::string& bytes = open->node->data;
   count = size;
-  if (write_allowance_ >= 0) {
-    if (write_allowance_ == 0 && size > 0) return HostError::NO_SPACE;
-    count = std::min<std::size_t>(count, static_cast<std::size_t>(write_allowance_));
-    write_allowance_ -= static_cast<std::int64_t>(count);
+  // Only what lies beyond the end takes room.
+  const auto start = static_cast<std::size_t>(offset);
+  const std::size_t growth = start + size > bytes.size() ? start + size - std::max(start, bytes.size()) : 0;
+  if (write_allowance_ >= 0 && growth > 0) {
+    if (write_allowance_ == 0) return HostError::NO_SPACE;
+    const auto room = static_cast<std::size_t>(write_allowance_);
+    if (growth > room) count = size - (growth - room);
+    write_allowance_ -= static_cast<std::int64_t>(std::min(growth, room));
   }
   if (count == 0) return HostError::NONE;
-  std::string& bytes = open->node->data;
-  const auto end = static_cast<std::size_t>(offset) + count;
+  const auto end = start + count;
   if (bytes.size() < end) bytes.resize(end, '\0');
   std::memcpy(bytes.data() + offset, data, count);
   return HostError::NONE;
@@ -519,6 +542,7 @@ HostError FakeFileSystem::rename(const std::string& from, const std::string& to)
   }
   if (target.node == source.node) return HostError::NONE;
   if (target.node && target.node->kind == FileKind::DIRECTORY) return HostError::IS_A_DIRECTORY;
+  forget_temporary(from);
   source.parent->drop(source.name);
   for (auto& entry : target.parent->entries) {
     if (entry.first == target.name) {
@@ -535,12 +559,20 @@ HostError FakeFileSystem::remove(const std::string& path) {
   if (const HostError reason = refused(FileOperation::REMOVE, path); reason != HostError::NONE) return reason;
   const Place place = find(path, false);
   if (place.error != HostError::NONE) return place.error;
-  if (!place.node) return HostError::NOT_FOUND;
+  if (!place.node) {
+    forget_temporary(path);
+    return HostError::NOT_FOUND;
+  }
   if (place.node->kind == FileKind::DIRECTORY) return HostError::IS_A_DIRECTORY;
   if (!allowed(*place.parent, WRITE_BIT)) return HostError::ACCESS_REFUSED;
   --place.node->links;
   place.parent->drop(place.name);
+  forget_temporary(path);
   return HostError::NONE;
+}
+
+void FakeFileSystem::forget_temporary(const std::string& path) {
+  temporary_.erase(std::remove(temporary_.begin(), temporary_.end(), path), temporary_.end());
 }
 
 std::uint32_t FakeFileSystem::user_id() { return user_; }

@@ -14,6 +14,8 @@
 // permission bits are honoured as the owner's bits for the owner and the
 // others' bits for anyone else. Directories list their entries in the order
 // they were made; a renamed file takes the place of the one it replaces.
+// Files made by create_temporary() are listed as temporary until renamed or
+// removed, as the real file system lists them for the signal handlers.
 #pragma once
 
 #include <cstdint>
@@ -74,13 +76,21 @@ class FakeFileSystem final : public FileSystemPort {
   int calls(FileOperation operation) const;
   // How often `path` was opened or made with write access.
   int opened_for_writing(const std::string& path) const;
+  // The temporary files a signal that ends the program would remove now.
+  std::vector<std::string> temporary_files() const;
 
   // ---- Faults ----
-  // Writes take `bytes` more bytes in all, then the disk is full: the write
-  // that reaches the limit is short, and every one after it gives NO_SPACE.
+  // The disk has room for `bytes` more bytes, then it is full: the write
+  // that reaches the limit is short, and every one after it that needs room
+  // gives NO_SPACE. Only bytes beyond a file's end take room; overwriting
+  // bytes a file has takes none.
   void fail_writes_after(std::int64_t bytes);
   // `operation` on `path` gives `reason`, `times` times (-1: from now on).
   void refuse(FileOperation operation, const std::string& path, HostError reason, int times = -1);
+  // The `call`th operation from now (counting as calls() does, the first
+  // is 1) gives `reason`, once; call_failed() tells whether it came.
+  void fail_call(int call, HostError reason);
+  bool call_failed() const { return call_failed_; }
   // At most `count` handles open at once; one more open or create gives NO_HANDLE.
   void set_handle_limit(int count);
   void clear_faults();
@@ -89,6 +99,7 @@ class FakeFileSystem final : public FileSystemPort {
   HostError open_existing(const std::string& path, Access access, Listed listed, OpenedFile& opened) override;
   HostError create_new(const std::string& path, Access access, std::uint32_t permissions,
                        int& handle) override;
+  HostError create_temporary(const std::string& path, std::uint32_t permissions, int& handle) override;
   HostError read_at(int handle, std::int64_t offset, char* buffer, std::size_t size,
                     std::size_t& count) override;
   HostError write_at(int handle, std::int64_t offset, const char* data, std::size_t size,
@@ -126,6 +137,7 @@ class FakeFileSystem final : public FileSystemPort {
   void attach(const std::string& path, std::shared_ptr<Node> node);
   bool allowed(const Node& node, int bit) const;
   Handle* handle_of(int handle);
+  void forget_temporary(const std::string& path);
   HostError new_handle(std::shared_ptr<Node> node, const std::string& path, Access access, int& handle);
 
   std::shared_ptr<Node> root_;
@@ -137,8 +149,12 @@ class FakeFileSystem final : public FileSystemPort {
   int handle_limit_ = -1;
   std::int64_t write_allowance_ = -1;
   std::vector<Refusal> refusals_;
+  int calls_to_failure_ = 0;  // 0: none
+  HostError failure_reason_ = HostError::NONE;
+  bool call_failed_ = false;
   std::map<FileOperation, int> calls_;
   std::map<std::string, int> writing_opens_;
+  std::vector<std::string> temporary_;
 };
 
 }  // namespace conventions

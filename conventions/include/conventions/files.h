@@ -28,7 +28,9 @@ void open_file(std::string_view name, int file_number, int record_length, int mo
 
 // MODE_OUTPUT that never leaves the file half written: the new content goes
 // to a new file beside it, which replaces the file only when closed by
-// close_files or at a normal end; after a run-time error the file stays as it was.
+// close_files or at a normal end; after a run-time error the file stays as it
+// was. Where no new file can take its place, the content is held until the
+// close and written over the file once the room it needs is taken.
 void open_file_replacing(std::string_view name, int file_number, Where where = CONVENTIONS_HERE);
 
 void put_record(int file_number, std::int32_t record_number, std::string_view bytes,

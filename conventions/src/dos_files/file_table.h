@@ -54,6 +54,13 @@ struct OpenFile {
   bool replacing = false;
   std::string replacing_path;
   std::string target_path;
+
+  // Opened replacing, but rewritten in place: the new content is held here
+  // until the close, which writes it so that a failure leaves the old
+  // content. `readable`: the handle may read what it overwrites.
+  bool held_in_place = false;
+  bool readable = false;
+  std::string held;
 };
 
 // Who owns the files this process makes, asked of the host once a run.
@@ -80,7 +87,7 @@ class FileTable {
 
   // Numbers the files made beside a file being replaced, so that each try
   // takes a new name.
-  unsigned replacing_files_made = 0;
+  std::uint64_t replacing_files_made = 0;
   FileMaker maker;
 
  private:

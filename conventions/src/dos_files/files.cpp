@@ -14,6 +14,7 @@
 #include "dos_files/file_table.h"
 #include "dos_files/host_errors.h"
 #include "dos_files/open_files.h"
+#include "dos_files/replacing_file.h"
 #include "ports/file_system_port.h"
 #include "runtime/runtime.h"
 
@@ -25,10 +26,6 @@ constexpr int SEQUENTIAL_RECORD_LENGTH = 512;
 constexpr int LONGEST_RECORD = 32767;
 constexpr std::size_t BINARY_READ_AHEAD = 64 * 1024;
 constexpr std::uint32_t NEW_FILE_PERMISSIONS = 0666;
-constexpr std::uint32_t STICKY = 01000;
-constexpr std::uint32_t UNCHANGED_OWNER = 0xFFFFFFFFu;
-
-constexpr std::uint32_t GROUP_BITS = 0070;
 
 bool shares_reading(int mode) { return mode == MODE_INPUT || mode == MODE_RANDOM || mode == MODE_BINARY; }
 
@@ -60,6 +57,7 @@ struct Opened {
   bool created = false;
   // Opened as the regular file that the listing named, no link at its end.
   bool no_link_at_end = false;
+  bool readable = false;  // opened for reading too
 };
 
 // The host found nothing at the path.
@@ -77,13 +75,22 @@ std::vector<Access> fallbacks_of(int mode) {
   return {};
 }
 
-// Opens an existing file with the mode's access, then with the fallbacks.
+// Opens an existing file with the mode's access, then with the fallbacks;
+// `read_too`: for reading and writing first, where the host allows it.
 // Returns the error number, or 0 with `opened` filled in; `refusal` is the
-// host's answer to the first open.
-int open_existing(const HostPlace& place, int mode, Opened& opened, HostError& refusal) {
+// host's answer to the first open with the mode's access.
+int open_existing(const HostPlace& place, int mode, Opened& opened, HostError& refusal, bool read_too) {
   FileSystemPort& host = file_system();
   const std::string path = place.path();
   Listed listed = place.kind == FileKind::REGULAR ? Listed::REGULAR : Listed::ANY;
+  // Asked first where the caller would read too; where the host will not,
+  // the mode's own access decides as always.
+  if (read_too && host.open_existing(path, Access::READ_WRITE, listed, opened.file) == HostError::NONE) {
+    opened.no_link_at_end = listed == Listed::REGULAR;
+    opened.status_known = true;
+    opened.readable = true;
+    return 0;
+  }
   refusal = host.open_existing(path, access_of(mode), listed, opened.file);
   if (refusal == HostError::LINK_LOOP && listed == Listed::REGULAR) {
     // A link now where the listing named a file: asked of the host.
@@ -111,13 +118,13 @@ int open_existing(const HostPlace& place, int mode, Opened& opened, HostError& r
 // Opens the file at the path's place, creating it when it is missing and the
 // mode allows. A place found by what was learnt earlier, where the host
 // finds nothing, is looked for afresh once. Returns the error number or 0.
-int open_or_create(DosPath& path, int mode, Opened& opened, Where where) {
+int open_or_create(DosPath& path, int mode, Opened& opened, Where where, bool read_too = false) {
   for (bool first_try = true;; first_try = false) {
     const HostPlace& place = path.place;
     const bool may_look_again = first_try && place.learnt_earlier;
     if (place.exists) {
       HostError refusal = HostError::NONE;
-      const int error = open_existing(place, mode, opened, refusal);
+      const int error = open_existing(place, mode, opened, refusal, read_too);
       if (error == 0) return 0;
       if (is_missing(refusal) && may_look_again) {
         locate(path, where, true);
@@ -144,7 +151,7 @@ int open_or_create(DosPath& path, int mode, Opened& opened, Where where) {
       HostPlace other = place;
       other.kind = FileKind::UNKNOWN;
       HostError refusal = HostError::NONE;
-      const int error = open_existing(other, mode, opened, refusal);
+      const int error = open_existing(other, mode, opened, refusal, read_too);
       return error == FILE_NOT_FOUND ? PATH_FILE_ACCESS_ERROR : error;
     }
     if (is_missing(made) && may_look_again) {
@@ -232,70 +239,6 @@ OpenFile& enter(const std::string& resolved, int file_number, int record_length,
     file->buffer = std::make_unique_for_overwrite<char[]>(file->buffer_size);
   }
   return file_table().add(std::move(file));
-}
-
-// The user and group who own the files this process makes, asked once.
-const FileMaker& file_maker() {
-  FileMaker& maker = file_table().maker;
-  if (!maker.known) {
-    maker.user = file_system().user_id();
-    maker.group = file_system().group_id();
-    maker.known = true;
-  }
-  return maker;
-}
-
-// Gives the new file beside a target the target's owner (where the host
-// allows it) and permissions, changing only what differs.
-void take_owner_and_permissions(int handle, const HostStatus& target) {
-  FileSystemPort& host = file_system();
-  HostStatus made;
-  const bool known = host.handle_status(handle, made) == HostError::NONE;
-  const bool owner_differs = !known || made.owner != target.owner || made.group != target.group;
-  if (owner_differs && host.change_owner(handle, target.owner, target.group) != HostError::NONE) {
-    host.change_owner(handle, UNCHANGED_OWNER, target.group);
-  }
-  // After the owner, since a change of owner may clear some permission bits.
-  if (owner_differs || made.permissions != target.permissions) {
-    host.change_permissions(handle, target.permissions);
-  }
-}
-
-// Makes the new file beside the target, with the target's owner (where the
-// host allows it) and permissions. Returns 0 with the handle, -1 when the
-// directory lets none be made there (the target is then rewritten in place),
-// or the error number.
-int make_replacing_file(const std::string& target, const HostStatus& status, std::string& made, int& handle) {
-  FileSystemPort& host = file_system();
-  const std::string directory = directory_of(target);
-  const FileMaker& maker = file_maker();
-  if (maker.user != 0 && status.owner != maker.user) {
-    // A sticky directory lets only the owner replace a file of another user.
-    HostStatus directory_status;
-    const HostError error = host.status(directory, directory_status);
-    if (error != HostError::NONE) {
-      const int fault = device_fault_error(error);
-      return fault != 0 ? fault : -1;
-    }
-    if ((directory_status.permissions & STICKY) != 0 && directory_status.owner != maker.user) return -1;
-  }
-  // Made with the target's permissions where they give nobody more than the
-  // target does; the group's bits only once the group is the target's.
-  std::uint32_t permissions = status.permissions & 0777;
-  if (status.group != maker.group) permissions &= ~GROUP_BITS;
-  unsigned& counter = file_table().replacing_files_made;
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    made = join_host_path(directory, std::string(REPLACING_FILE_PREFIX) + std::to_string(++counter));
-    const HostError error = host.create_new(made, Access::WRITE, permissions, handle);
-    if (error == HostError::NONE) {
-      take_owner_and_permissions(handle, status);
-      return 0;
-    }
-    if (error == HostError::EXISTS) continue;
-    const int refusal = replacing_file_error(error);
-    return refusal != 0 ? refusal : -1;
-  }
-  return -1;
 }
 
 // The host path that a replacing file takes the place of: the target's own
@@ -394,38 +337,35 @@ void open_file_replacing(std::string_view name, int file_number, Where where) {
   locate(path, where);
   // Opening the target for writing refuses exactly what a plain open for
   // output refuses; the handle is kept for the cases where the file has to
-  // be rewritten in place. A missing target is simply made, as any new
-  // output file is.
+  // be rewritten in place, which reads what it overwrites where it may. A
+  // missing target is simply made, as any new output file is.
   Opened opened;
-  const int error = open_or_create(path, MODE_OUTPUT, opened, where);
+  const int error = open_or_create(path, MODE_OUTPUT, opened, where, true);
   if (error != 0) fail(error, where);
   const HostStatus status = check_same_file(opened, MODE_OUTPUT, where);
-  FileSystemPort& host = file_system();
   std::string target;
   // A file of several names is rewritten in place, so that all of its names
   // see the new content; so is one the host tells nothing about.
-  if (opened.created || status.inode == 0 || status.links > 1 ||
-      replaced_path(path.place, opened, status, target) != HostError::NONE) {
-    enter(path.text, file_number, record_length, MODE_OUTPUT, opened, status);
+  int made_error = REWRITE_IN_PLACE;
+  ReplacingFile made;
+  if (!opened.created && status.inode != 0 && status.links == 1 &&
+      replaced_path(path.place, opened, status, target) == HostError::NONE) {
+    made_error = make_replacing_file(target, status, made);
+  }
+  if (made_error == REWRITE_IN_PLACE) {
+    OpenFile& file = enter(path.text, file_number, record_length, MODE_OUTPUT, opened, status);
+    file.pending_emptying = false;
+    file.held_in_place = true;
+    file.readable = opened.readable;
     return;
   }
-  std::string made;
-  int handle = -1;
-  const int made_error = make_replacing_file(target, status, made, handle);
-  if (made_error > 0) {
-    host.close(opened.file.handle);
-    fail(made_error, where);
-  }
-  if (made_error < 0) {
-    enter(path.text, file_number, record_length, MODE_OUTPUT, opened, status);
-    return;
-  }
-  host.close(opened.file.handle);
-  opened.file.handle = handle;
+  file_system().close(opened.file.handle);
+  if (made_error != 0) fail(made_error, where);
+  opened.file.handle = made.handle;
   OpenFile& file = enter(path.text, file_number, record_length, MODE_OUTPUT, opened, status);
   file.pending_emptying = false;
   file.replacing = true;
-  file.replacing_path = made;
+  file.replacing_path = made.path;
   file.target_path = target;
 }
 
@@ -467,6 +407,7 @@ std::int64_t file_length_64(int file_number, Where where) {
     const int error = write_out(file);
     if (error != 0) fail(error, where);
   }
+  if (file.held_in_place) return static_cast<std::int64_t>(file.held.size());
   HostStatus status;
   const HostError error = file_system().handle_status(file.handle, status);
   if (error != HostError::NONE) fail(query_error(error), where);

@@ -98,6 +98,11 @@ int replacing_file_error(HostError error) {
   return device_fault_error(error);
 }
 
+int attribute_error(HostError error) {
+  if (error == HostError::NO_SPACE || error == HostError::TOO_LARGE) return DISK_FULL;
+  return device_fault_error(error);
+}
+
 int write_error(HostError error) {
   switch (error) {
     case HostError::NO_SPACE:

@@ -22,6 +22,10 @@ int create_error(HostError error);
 // Making the file beside one being replaced: its error, or 0 when the file
 // is to be rewritten in place instead.
 int replacing_file_error(HostError error);
+// Giving that file the target's owner, group or permissions: its error, or
+// 0 where the host refuses it (the target is then rewritten in place, which
+// keeps them). A full disk or quota is "Disk full", a device fault its error.
+int attribute_error(HostError error);
 // A write, a set length, a close or a rename that the host refused.
 int write_error(HostError error);
 // A read.

@@ -2,11 +2,13 @@
 
 #include "conventions/files.h"
 #include "dos_files/host_errors.h"
+#include "dos_files/in_place_rewrite.h"
 #include "runtime/runtime.h"
 
 namespace conventions {
 
 int write_out(OpenFile& file) {
+  if (file.held_in_place) return hold_output(file);
   if (!file.pending_emptying && file.buffer_fill == 0) return 0;
   if (file.read_only) return file.write_refusal;
   FileSystemPort& host = file_system();
@@ -39,7 +41,12 @@ int write_out(OpenFile& file) {
 int close_open_file(OpenFile& file, bool dropping) {
   FileSystemPort& host = file_system();
   int error = 0;
-  if (file.mode == MODE_OUTPUT && !(dropping && file.replacing)) error = write_out(file);
+  if (file.held_in_place) {
+    // Dropped, the file was never touched.
+    if (!dropping) error = rewrite_in_place(file);
+  } else if (file.mode == MODE_OUTPUT && !(dropping && file.replacing)) {
+    error = write_out(file);
+  }
   const HostError closed = host.close(file.handle);
   if (closed != HostError::NONE && error == 0) error = write_error(closed);
   if (!file.replacing) return error;

@@ -64,6 +64,11 @@ class FileSystemPort {
   // narrowed by the process's file-creation mask.
   virtual HostError create_new(const std::string& path, Access access, std::uint32_t permissions,
                                int& handle) = 0;
+  // Creates a new empty file for writing as create_new() does, which the
+  // host counts as temporary until rename() puts it in another's place or
+  // remove() takes it away: a signal that ends the program meanwhile
+  // removes it.
+  virtual HostError create_temporary(const std::string& path, std::uint32_t permissions, int& handle) = 0;
 
   // Positioned transfers. `count` is what moved: fewer than asked at the
   // end of a file, or when the disk takes only part.

@@ -1,0 +1,23 @@
+// The rewrite in place of a file opened replacing that no new file can take
+// the place of: the new content is held until the close, then written so
+// that the room it needs is taken before the first byte of the file changes.
+#pragma once
+
+#include "dos_files/file_table.h"
+
+namespace conventions {
+
+// Moves the transfer buffer's bytes to the held content. Returns 0, or
+// error 7 when memory runs out.
+int hold_output(OpenFile& file);
+
+// Writes the held content, with what is left in the buffer, over the file:
+//   1. the bytes beyond the old end first; where the disk cannot take them
+//      the file is cut back to its old length, as it was;
+//   2. the bytes over the old ones;
+//   3. the file cut to the new length.
+// A failure in 2 or 3 puts the old bytes back, which are read first where
+// the handle may read. Returns 0 or the error number; never raises.
+int rewrite_in_place(OpenFile& file);
+
+}  // namespace conventions
