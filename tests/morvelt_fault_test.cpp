@@ -222,6 +222,7 @@ TEST_F(FaultTest, RewritesInPlaceWhereNoFileCanBeMadeBesideIt) {
   fake_.set_owner("/work", 0);
   EXPECT_EQ(run(), 0) << terminal_.output;
   EXPECT_EQ(fake_.contents("/work/XA.OVL"), NEW);
+  EXPECT_EQ(fake_.writes_with_signals_free("/work/XA.OVL"), 0) << "a signal could land between two writes";
 }
 
 TEST_F(FaultTest, AFileTheUserMayNotWriteStaysAsItWas) {

@@ -316,4 +316,20 @@ std::uint32_t PosixFileSystem::user_id() { return posix_calls().geteuid(); }
 
 std::uint32_t PosixFileSystem::group_id() { return posix_calls().getegid(); }
 
+void PosixFileSystem::hold_signals() {
+  if (signals_held_++ > 0) return;
+  sigset_t every;
+  sigfillset(&every);
+  mask_changed_ = posix_calls().sigprocmask(SIG_BLOCK, &every, &mask_before_hold_) == 0;
+}
+
+void PosixFileSystem::release_signals() {
+  if (signals_held_ == 0 || --signals_held_ > 0 || !mask_changed_) return;
+  // A mask left in place would keep every later signal away: asked twice.
+  if (posix_calls().sigprocmask(SIG_SETMASK, &mask_before_hold_, nullptr) != 0) {
+    posix_calls().sigprocmask(SIG_SETMASK, &mask_before_hold_, nullptr);
+  }
+  mask_changed_ = false;
+}
+
 }  // namespace conventions

@@ -2,6 +2,8 @@
 // temporary files it makes told to the signal handlers' list.
 #pragma once
 
+#include <signal.h>
+
 #include "ports/file_system_port.h"
 
 namespace conventions {
@@ -30,6 +32,13 @@ class PosixFileSystem final : public FileSystemPort {
   HostError remove(const std::string& path) override;
   std::uint32_t user_id() override;
   std::uint32_t group_id() override;
+  void hold_signals() override;
+  void release_signals() override;
+
+ private:
+  int signals_held_ = 0;
+  sigset_t mask_before_hold_{};
+  bool mask_changed_ = false;
 };
 
 }  // namespace conventions

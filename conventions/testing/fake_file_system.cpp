@@ -245,6 +245,11 @@ std::uint32_t FakeFileSystem::owner_of(const std::string& path) {
   return place.node->owner;
 }
 
+int FakeFileSystem::writes_with_signals_free(const std::string& path) const {
+  const auto found = writes_with_signals_free_.find(path);
+  return found == writes_with_signals_free_.end() ? 0 : found->second;
+}
+
 int FakeFileSystem::open_handles() const { return static_cast<int>(handles_.size()); }
 
 int FakeFileSystem::calls(FileOperation operation) const {
@@ -399,6 +404,7 @@ HostError FakeFileSystem::write_at(int handle, std::int64_t offset, const char* 
     return reason;
   }
   if (!open || !writable(open->access)) return HostError::BAD_HANDLE;
+  if (signals_held_ == 0) ++writes_with_signals_free_[open->path];
   std::string& bytes = open->node->data;
   count = size;
   // Only what lies beyond the end takes room.

@@ -72,6 +72,8 @@ class FakeFileSystem final : public FileSystemPort {
   std::uint32_t permissions_of(const std::string& path);
   std::uint32_t owner_of(const std::string& path);
   int open_handles() const;
+  // Writes made while no hold_signals() was in force, per path.
+  int writes_with_signals_free(const std::string& path) const;
   // How often an operation was asked for (refused ones included).
   int calls(FileOperation operation) const;
   // How often `path` was opened or made with write access.
@@ -100,6 +102,8 @@ class FakeFileSystem final : public FileSystemPort {
   HostError create_new(const std::string& path, Access access, std::uint32_t permissions,
                        int& handle) override;
   HostError create_temporary(const std::string& path, std::uint32_t permissions, int& handle) override;
+  void hold_signals() override { ++signals_held_; }
+  void release_signals() override { --signals_held_; }
   HostError read_at(int handle, std::int64_t offset, char* buffer, std::size_t size,
                     std::size_t& count) override;
   HostError write_at(int handle, std::int64_t offset, const char* data, std::size_t size,
@@ -153,6 +157,8 @@ class FakeFileSystem final : public FileSystemPort {
   HostError failure_reason_ = HostError::NONE;
   bool call_failed_ = false;
   std::map<FileOperation, int> calls_;
+  int signals_held_ = 0;
+  std::map<std::string, int> writes_with_signals_free_;
   std::map<std::string, int> writing_opens_;
   std::vector<std::string> temporary_;
 };

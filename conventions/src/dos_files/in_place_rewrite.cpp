@@ -47,6 +47,15 @@ int read_start(int handle, std::size_t size, std::string& bytes) {
   return 0;
 }
 
+// The signals that would end the program wait while it lives.
+class SignalsWait {
+ public:
+  SignalsWait() { file_system().hold_signals(); }
+  ~SignalsWait() { file_system().release_signals(); }
+  SignalsWait(const SignalsWait&) = delete;
+  SignalsWait& operator=(const SignalsWait&) = delete;
+};
+
 }  // namespace
 
 int hold_output(OpenFile& file) {
@@ -76,6 +85,9 @@ int rewrite_in_place(OpenFile& file) {
     if (const int error = read_start(file.handle, shared, old)) return error;
   }
   const auto old_end = static_cast<std::int64_t>(old_length);
+  // From the first byte written to the last, a signal would leave the file
+  // neither old nor new: it waits until the rewrite is over.
+  const SignalsWait wait;
   if (content.size() > old_length) {
     if (const int error = write_all(file.handle, old_end, content.substr(old_length))) {
       host.truncate(file.handle, old_end);

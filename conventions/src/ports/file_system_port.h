@@ -70,6 +70,12 @@ class FileSystemPort {
   // removes it.
   virtual HostError create_temporary(const std::string& path, std::uint32_t permissions, int& handle) = 0;
 
+  // While a file is rewritten in place, the signals that would end the
+  // program wait, from its first changed byte to its last, so that none
+  // leaves it half old and half new. Calls pair up and may nest.
+  virtual void hold_signals() {}
+  virtual void release_signals() {}
+
   // Positioned transfers. `count` is what moved: fewer than asked at the
   // end of a file, or when the disk takes only part.
   virtual HostError read_at(int handle, std::int64_t offset, char* buffer, std::size_t size,
