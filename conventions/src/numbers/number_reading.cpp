@@ -7,6 +7,9 @@
 #include <limits>
 #include <system_error>
 
+#include "numbers/general_number_reading.h"
+#include "numbers/plain_decimal.h"
+
 namespace conventions {
 namespace {
 
@@ -176,9 +179,28 @@ void take_type_mark(std::string_view text, std::size_t& i, double value, const F
   ++i;
 }
 
+// The value in the target type.
+double in_target(double value, NumberType target, Where where) {
+  switch (target) {
+    case NumberType::DOUBLE:
+      break;
+    case NumberType::SINGLE: {
+      const auto single = static_cast<float>(value);
+      if (std::isinf(single)) fail(OVERFLOW_ERROR, where);
+      value = single;
+      break;
+    }
+    case NumberType::INT16:
+      value = round_to_int16(value, where);
+      break;
+  }
+  if (value == 0) value = 0;  // no negative zero
+  return value;
+}
+
 }  // namespace
 
-ReadNumber read_number(std::string_view text, NumberType target, Where where) {
+ReadNumber read_number_in_general(std::string_view text, NumberType target, Where where) {
   std::size_t i = 0;
   while (i < text.size() && is_front_blank(text[i])) ++i;
 
@@ -202,22 +224,15 @@ ReadNumber read_number(std::string_view text, NumberType target, Where where) {
   // type mark may stand after them; a hexadecimal or octal one does not.
   value = base == 10 ? read_decimal(text, i, form, where) : read_based_digits(text, i, base, where);
   take_type_mark(text, i, value, form, where);
+  return ReadNumber{in_target(value, target, where), i};
+}
 
-  switch (target) {
-    case NumberType::DOUBLE:
-      break;
-    case NumberType::SINGLE: {
-      const auto single = static_cast<float>(value);
-      if (std::isinf(single)) fail(OVERFLOW_ERROR, where);
-      value = single;
-      break;
-    }
-    case NumberType::INT16:
-      value = round_to_int16(value, where);
-      break;
+ReadNumber read_number(std::string_view text, NumberType target, Where where) {
+  // Most texts in files are short plain decimals, read whole.
+  if (const std::optional<double> plain = plain_decimal_value(text)) {
+    return ReadNumber{in_target(*plain, target, where), text.size()};
   }
-  if (value == 0) value = 0;  // no negative zero
-  return ReadNumber{value, i};
+  return read_number_in_general(text, target, where);
 }
 
 double parse_number(std::string_view text, NumberType target, Where where) {
