@@ -12,8 +12,7 @@
 #include <random>
 #include <string>
 
-#include "numbers/general_number_reading.h"
-#include "numbers/plain_decimal.h"
+#include "numbers/number_reading_paths.h"
 
 namespace conventions {
 namespace {

@@ -7,8 +7,7 @@
 #include <limits>
 #include <system_error>
 
-#include "numbers/general_number_reading.h"
-#include "numbers/plain_decimal.h"
+#include "numbers/number_reading_paths.h"
 
 namespace conventions {
 namespace {
@@ -22,6 +21,7 @@ constexpr double EXACT_POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr std::int64_t MAX_EXACT_POWER = 22;
 constexpr std::uint64_t MAX_EXACT_MANTISSA = std::uint64_t{1} << 53;
+static_assert(PLAIN_DECIMAL_DIGITS <= MAX_EXACT_POWER);
 
 // Skipped in front of every number.
 bool is_front_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
@@ -225,6 +225,32 @@ ReadNumber read_number_in_general(std::string_view text, NumberType target, Wher
   value = base == 10 ? read_decimal(text, i, form, where) : read_based_digits(text, i, base, where);
   take_type_mark(text, i, value, form, where);
   return ReadNumber{in_target(value, target, where), i};
+}
+
+std::optional<double> plain_decimal_value(std::string_view text) {
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative || (!text.empty() && text[0] == '+')) i = 1;
+  std::uint64_t whole = 0;  // the digits, the point left out
+  std::size_t digits = 0;
+  std::size_t digits_before_point = 0;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      if (++digits > PLAIN_DECIMAL_DIGITS) return std::nullopt;
+      whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+    } else if (c == '.' && !point) {
+      point = true;
+      digits_before_point = digits;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (digits == 0) return std::nullopt;
+  double magnitude = static_cast<double>(whole);
+  if (point) magnitude /= EXACT_POWERS[digits - digits_before_point];
+  return negative ? -magnitude : magnitude;
 }
 
 ReadNumber read_number(std::string_view text, NumberType target, Where where) {

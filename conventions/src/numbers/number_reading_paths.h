@@ -1,0 +1,32 @@
+// The two paths of the number-reading rule (number_reading.cpp): the fast
+// path for the texts that files hold most, short plain decimals such as
+// "157", "-1.98" or ".85", and the general rule for every text. read_number
+// takes the fast path when it applies; tests and fuzz targets hold the two
+// together here.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "conventions/number_reading.h"
+
+namespace conventions {
+
+// The most digits of a short plain decimal: a whole number of 15 digits is
+// exact in a double, and so is every power of ten up to 10^15.
+inline constexpr std::size_t PLAIN_DECIMAL_DIGITS = 15;
+
+// When the whole text is a short plain decimal (an optional sign, then 1 to
+// 15 digits with at most one point among them, and nothing else: no blank,
+// no exponent, no type mark), its value as the general rule gives it for
+// the double target, before negative zero is made 0; nothing for any other
+// text. The digits form an exact whole number and the point divides it by
+// an exact power of ten, so the one rounding of that division is the rule's
+// rounding to the nearest double.
+std::optional<double> plain_decimal_value(std::string_view text);
+
+// What read_number gives, found by the general rule alone.
+ReadNumber read_number_in_general(std::string_view text, NumberType target, Where where = CONVENTIONS_HERE);
+
+}  // namespace conventions
