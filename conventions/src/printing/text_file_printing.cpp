@@ -12,51 +12,6 @@
 #include "dos_files/open_files.h"
 
 namespace conventions {
-namespace {
-
-constexpr char CR = 13;
-
-// The column after writing `bytes`: the printable bytes (32 and above)
-// behind the last byte 13, or added to `column` when there is none, counted
-// modulo 256.
-std::uint8_t column_after(std::uint8_t column, std::string_view bytes) {
-  unsigned counted = column;
-  for (const char c : bytes) {
-    if (c == CR) {
-      counted = 0;
-    } else if (static_cast<unsigned char>(c) >= 32) {
-      ++counted;
-    }
-  }
-  return static_cast<std::uint8_t>(counted);
-}
-
-// Puts bytes into an output file's buffer; a buffer that fills goes to the
-// disk at once.
-[[gnu::noinline]] void put_bytes_filling(OpenFile& file, std::string_view bytes, Where where) {
-  while (!bytes.empty()) {
-    const std::size_t count = std::min(bytes.size(), file.buffer_size - file.buffer_fill);
-    std::memcpy(file.buffer.get() + file.buffer_fill, bytes.data(), count);
-    file.buffer_fill += count;
-    bytes.remove_prefix(count);
-    if (file.buffer_fill == file.buffer_size) {
-      const int error = write_out(file);
-      if (error != 0) fail(error, where);
-    }
-  }
-}
-
-void put_bytes(OpenFile& file, std::string_view bytes, Where where) {
-  // Bytes that leave the buffer short of full need no write-out.
-  if (bytes.size() < file.buffer_size - file.buffer_fill) {
-    std::memcpy(file.buffer.get() + file.buffer_fill, bytes.data(), bytes.size());
-    file.buffer_fill += bytes.size();
-  } else {
-    put_bytes_filling(file, bytes, where);
-  }
-}
-
-}  // namespace
 
 OpenFile& output_file(int file_number, Where where) {
   OpenFile& file = open_file_of(file_number, where);
@@ -64,9 +19,18 @@ OpenFile& output_file(int file_number, Where where) {
   return file;
 }
 
-void TextFileOutput::put(std::string_view bytes) {
-  file_.column = column_after(file_.column, bytes);
-  put_bytes(file_, bytes, where_);
+void TextFileOutput::put_filling(std::string_view bytes) {
+  for (const char byte : bytes) file_.column = column_after_byte(file_.column, byte);
+  while (!bytes.empty()) {
+    const std::size_t count = std::min(bytes.size(), file_.buffer_size - file_.buffer_fill);
+    std::memcpy(file_.buffer.get() + file_.buffer_fill, bytes.data(), count);
+    file_.buffer_fill += count;
+    bytes.remove_prefix(count);
+    if (file_.buffer_fill == file_.buffer_size) {
+      const int error = write_out(file_);
+      if (error != 0) fail(error, where_);
+    }
+  }
 }
 
 int text_file_column(int file_number, Where where) { return TextFileOutput(file_number, where).column(); }

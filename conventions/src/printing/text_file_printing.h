@@ -1,6 +1,7 @@
 // A text file open for output as a print target.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "conventions/console.h"
@@ -14,6 +15,13 @@ namespace conventions {
 // open, 54 when it is open in another mode.
 OpenFile& output_file(int file_number, Where where);
 
+// The column of a text file after one more byte: byte 13 sets it to 0, a
+// byte of code 32 and above adds one, modulo 256; any other byte leaves it.
+constexpr std::uint8_t column_after_byte(std::uint8_t column, char byte) {
+  if (byte == '\r') return 0;
+  return static_cast<unsigned char>(byte) >= 32 ? static_cast<std::uint8_t>(column + 1) : column;
+}
+
 // The file's transfer buffer and its column: the bytes of code 32 and above
 // since the last byte 13, counted modulo 256. Its width is unlimited, so
 // every item fits and every comma writes its blanks; a line end is 13 10.
@@ -25,7 +33,22 @@ class TextFileOutput final : public PrintTarget {
       : PrintTarget(UNLIMITED_WIDTH), file_(output_file(file_number, where)), where_(where) {}
 
   int column() const override { return file_.column; }
-  void put(std::string_view bytes) override;
+  void put(std::string_view bytes) override {
+    // Bytes that leave the buffer short of full need no write-out: they
+    // are copied and counted in one pass.
+    if (bytes.size() < file_.buffer_size - file_.buffer_fill) {
+      char* to = file_.buffer.get() + file_.buffer_fill;
+      std::uint8_t column = file_.column;
+      for (const char byte : bytes) {
+        *to++ = byte;
+        column = column_after_byte(column, byte);
+      }
+      file_.column = column;
+      file_.buffer_fill += bytes.size();
+    } else {
+      put_filling(bytes);
+    }
+  }
   void line_end() override {
     file_.column = 0;
     if (file_.buffer_size - file_.buffer_fill > 2) {
@@ -37,6 +60,9 @@ class TextFileOutput final : public PrintTarget {
   }
 
  private:
+  // Bytes that fill the buffer, which goes to the disk each time it is full.
+  void put_filling(std::string_view bytes);
+
   OpenFile& file_;
   Where where_;
 };
