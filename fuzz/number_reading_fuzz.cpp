@@ -1,6 +1,6 @@
-// Random bytes through the number-reading rule for every target, its fast
-// path against the general rule, and random single values through the
-// number text form.
+// Random bytes through the number-reading rule for every target, and random
+// single values through the number text form; the fast paths of both
+// against their general paths.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +10,8 @@
 #include "conventions/number_reading.h"
 #include "conventions/number_text.h"
 #include "numbers/number_reading_paths.h"
+#include "numbers/number_text.h"
+#include "numbers/number_text_paths.h"
 
 namespace {
 
@@ -80,6 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(&value, data + i, sizeof value);
     const std::string number = conventions::number_text(value);
     check(!number.empty() && number.size() <= 13);
+    // The short ways give what the general path gives.
+    char general[conventions::LONGEST_NUMBER_TEXT];
+    check(number == std::string_view(general, conventions::single_number_text_in_general(value, general)));
     if (std::isnan(value)) continue;
     check(number[0] == (std::signbit(value) && value != 0 ? '-' : ' '));
     if (std::isinf(value)) continue;

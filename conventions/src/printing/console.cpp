@@ -26,13 +26,22 @@ decltype(auto) on_target(OutputTarget target, Where where, Step step) {
   return step(file);
 }
 
+// An item on the console, whose standard output may have broken.
+[[gnu::noinline]] void print_on_console(std::string_view text, Separator separator, Where where) {
+  if (terminal().output_broken()) standard_output_broken(where);
+  on_target(CONSOLE, where, [text, separator](auto& output) { print_item(output, text, separator); });
+}
+
 }  // namespace
 
 void print_text(OutputTarget target, std::string_view text, Separator separator, Where where) {
-  if (target.is_console()) {
-    if (terminal().output_broken()) standard_output_broken(where);
+  // An item into a text file, the common case, goes straight to the file.
+  if (!target.is_console()) {
+    TextFileOutput file(target.file_number, where);
+    print_item(file, text, separator);
+    return;
   }
-  on_target(target, where, [text, separator](auto& output) { print_item(output, text, separator); });
+  print_on_console(text, separator, where);
 }
 
 void line_end(OutputTarget target, Where where) {
