@@ -4,7 +4,7 @@
 
 namespace morvelt {
 
-std::string replace_all(std::string_view find, std::string& text, std::string_view replacement) {
+const std::string& replace_all(std::string_view find, std::string& text, std::string_view replacement) {
   // The common case, the escaping of a code: a one-byte find that is not
   // there leaves the text as it is, whatever the replacement.
   if (find.size() == 1 && std::find(text.begin(), text.end(), find[0]) == text.end()) return text;

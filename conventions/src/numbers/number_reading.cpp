@@ -228,28 +228,28 @@ ReadNumber read_number_in_general(std::string_view text, NumberType target, Wher
 }
 
 std::optional<double> plain_decimal_value(std::string_view text) {
-  std::size_t i = 0;
-  const bool negative = !text.empty() && text[0] == '-';
-  if (negative || (!text.empty() && text[0] == '+')) i = 1;
+  const char* first = text.data();
+  const char* const end = first + text.size();
+  bool negative = false;
+  if (first != end && (*first == '-' || *first == '+')) negative = *first++ == '-';
+  // No more than the digits and one point.
+  if (end - first > static_cast<std::ptrdiff_t>(PLAIN_DECIMAL_DIGITS) + 1) return std::nullopt;
   std::uint64_t whole = 0;  // the digits, the point left out
-  std::size_t digits = 0;
-  std::size_t digits_before_point = 0;
-  bool point = false;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c >= '0' && c <= '9') {
-      if (++digits > PLAIN_DECIMAL_DIGITS) return std::nullopt;
-      whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
-    } else if (c == '.' && !point) {
-      point = true;
-      digits_before_point = digits;
+  const char* point = nullptr;
+  for (const char* c = first; c != end; ++c) {
+    const unsigned digit = static_cast<unsigned char>(*c) - unsigned{'0'};
+    if (digit <= 9) {
+      whole = whole * 10 + digit;
+    } else if (*c == '.' && point == nullptr) {
+      point = c;
     } else {
       return std::nullopt;
     }
   }
-  if (digits == 0) return std::nullopt;
+  const std::ptrdiff_t digits = (end - first) - (point != nullptr ? 1 : 0);
+  if (digits == 0 || digits > static_cast<std::ptrdiff_t>(PLAIN_DECIMAL_DIGITS)) return std::nullopt;
   double magnitude = static_cast<double>(whole);
-  if (point) magnitude /= EXACT_POWERS[digits - digits_before_point];
+  if (point != nullptr) magnitude /= EXACT_POWERS[end - point - 1];
   return negative ? -magnitude : magnitude;
 }
 
