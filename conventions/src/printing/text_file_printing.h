@@ -52,8 +52,10 @@ class TextFileOutput final : public PrintTarget {
   void line_end() override {
     file_.column = 0;
     if (file_.buffer_size - file_.buffer_fill > 2) {
-      file_.buffer[file_.buffer_fill++] = '\r';
-      file_.buffer[file_.buffer_fill++] = '\n';
+      char* to = file_.buffer.get() + file_.buffer_fill;
+      to[0] = '\r';
+      to[1] = '\n';
+      file_.buffer_fill += 2;
     } else {
       put("\r\n");
     }
