@@ -22,7 +22,7 @@ namespace {
 template <typename Step>
 decltype(auto) on_target(OutputTarget target, Where where, Step step) {
   if (target.is_console()) return runtime().console.on_output(terminal(), step);
-  TextFileOutput file(target.file_number, where);
+  TextFileOutput file(output_file(target.file_number, where), where);
   return step(file);
 }
 
@@ -37,7 +37,7 @@ decltype(auto) on_target(OutputTarget target, Where where, Step step) {
 void print_text(OutputTarget target, std::string_view text, Separator separator, Where where) {
   // An item into a text file, the common case, goes straight to the file.
   if (!target.is_console()) {
-    TextFileOutput file(target.file_number, where);
+    TextFileOutput file(output_file(target.file_number, where), where);
     print_item(file, text, separator);
     return;
   }

@@ -33,10 +33,12 @@ void TextFileOutput::put_filling(std::string_view bytes) {
   }
 }
 
-int text_file_column(int file_number, Where where) { return TextFileOutput(file_number, where).column(); }
+int text_file_column(int file_number, Where where) {
+  return TextFileOutput(output_file(file_number, where), where).column();
+}
 
 void text_file_write(int file_number, std::string_view bytes, Where where) {
-  TextFileOutput(file_number, where).put(bytes);
+  TextFileOutput(output_file(file_number, where), where).put(bytes);
 }
 
 }  // namespace conventions

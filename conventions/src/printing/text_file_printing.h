@@ -28,9 +28,9 @@ constexpr std::uint8_t column_after_byte(std::uint8_t column, char byte) {
 // morvelt writes whole data sets through here: the short steps are inline.
 class TextFileOutput final : public PrintTarget {
  public:
-  // The file open under `file_number`, looked up as output_file does.
-  TextFileOutput(int file_number, Where where)
-      : PrintTarget(UNLIMITED_WIDTH), file_(output_file(file_number, where)), where_(where) {}
+  // The file that output_file found; looked up first, so that nothing
+  // comes between the target's making and its steps.
+  TextFileOutput(OpenFile& file, Where where) : PrintTarget(UNLIMITED_WIDTH), file_(file), where_(where) {}
 
   int column() const override { return file_.column; }
   void put(std::string_view bytes) override {
