@@ -385,8 +385,8 @@ void expect_same_as_general(std::string_view text) {
     ASSERT_EQ(outcome(read_number, text, target), outcome(read_number_in_general, text, target))
         << "text \"" << text << "\" target " << static_cast<int>(target);
   }
-  if (const auto plain = plain_decimal_value(text)) {
-    ASSERT_EQ(*plain, read_number_in_general(text, DOUBLE).value) << text;
+  if (double plain = 0; read_plain_decimal(text, plain)) {
+    ASSERT_EQ(plain, read_number_in_general(text, DOUBLE).value) << text;
   }
 }
 
@@ -436,12 +436,17 @@ TEST(PlainDecimalTest, TakesExactlyTheShortPlainDecimalsAndGivesTheRulesValue) {
   };
   for (const auto& [text, plain] : cases) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(plain_decimal_value(text).has_value(), plain);
+    double value = 0;
+    EXPECT_EQ(read_plain_decimal(text, value), plain);
     expect_same_as_general(text);
   }
-  EXPECT_TRUE(std::signbit(*plain_decimal_value("-0")));
-  EXPECT_EQ(*plain_decimal_value("-1.98"), -1.98);
-  EXPECT_EQ(*plain_decimal_value(".000000000000001"), 1e-15);
+  double value = 0;
+  ASSERT_TRUE(read_plain_decimal("-0", value));
+  EXPECT_TRUE(std::signbit(value));
+  ASSERT_TRUE(read_plain_decimal("-1.98", value));
+  EXPECT_EQ(value, -1.98);
+  ASSERT_TRUE(read_plain_decimal(".000000000000001", value));
+  EXPECT_EQ(value, 1e-15);
 }
 
 // Random texts of the fast path's shape, and a digit or two past it.

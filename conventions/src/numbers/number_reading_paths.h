@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string_view>
 
 #include "conventions/number_reading.h"
@@ -19,12 +18,12 @@ inline constexpr std::size_t PLAIN_DECIMAL_DIGITS = 15;
 
 // When the whole text is a short plain decimal (an optional sign, then 1 to
 // 15 digits with at most one point among them, and nothing else: no blank,
-// no exponent, no type mark), its value as the general rule gives it for
-// the double target, before negative zero is made 0; nothing for any other
-// text. The digits form an exact whole number and the point divides it by
+// no exponent, no type mark): true, with its value as the general rule gives
+// it for the double target, before negative zero is made 0, in `value`;
+// false for any other text. The digits form an exact whole number and the point divides it by
 // an exact power of ten, so the one rounding of that division is the rule's
 // rounding to the nearest double.
-std::optional<double> plain_decimal_value(std::string_view text);
+bool read_plain_decimal(std::string_view text, double& value);
 
 // What read_number gives, found by the general rule alone.
 ReadNumber read_number_in_general(std::string_view text, NumberType target, Where where = CONVENTIONS_HERE);
