@@ -134,13 +134,15 @@ int digit_count(std::uint32_t magnitude) {
 std::size_t whole_text(std::int32_t value, char* text) {
   std::uint32_t magnitude =
       value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  const int length = 1 + digit_count(magnitude);
-  text[0] = value < 0 ? '-' : ' ';
-  for (int i = length - 1; i > 0; --i) {
-    text[i] = static_cast<char>('0' + magnitude % 10);
+  char digits[10];  // the last digit first
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
-  }
-  return static_cast<std::size_t>(length);
+  } while (magnitude != 0);
+  text[0] = value < 0 ? '-' : ' ';
+  for (std::size_t i = 0; i < count; ++i) text[1 + i] = digits[count - 1 - i];
+  return count + 1;
 }
 
 std::size_t copy_text(std::string_view from, char* text) {

@@ -13,12 +13,6 @@
 
 namespace conventions {
 
-OpenFile& output_file(int file_number, Where where) {
-  OpenFile& file = open_file_of(file_number, where);
-  if (file.mode != MODE_OUTPUT) fail(BAD_FILE_MODE, where);
-  return file;
-}
-
 void TextFileOutput::put_filling(std::string_view bytes) {
   for (const char byte : bytes) file_.column = column_after_byte(file_.column, byte);
   while (!bytes.empty()) {

@@ -5,15 +5,22 @@
 #include <string_view>
 
 #include "conventions/console.h"
+#include "conventions/files.h"
 #include "conventions/run_time_error.h"
 #include "dos_files/file_table.h"
+#include "dos_files/open_files.h"
 #include "printing/print_target.h"
 
 namespace conventions {
 
 // The file open under `file_number` for output: error 52 when it is not
-// open, 54 when it is open in another mode.
-OpenFile& output_file(int file_number, Where where);
+// open, 54 when it is open in another mode. Inline: every item printed
+// into a file asks for it.
+inline OpenFile& output_file(int file_number, Where where) {
+  OpenFile& file = open_file_of(file_number, where);
+  if (file.mode != MODE_OUTPUT) fail(BAD_FILE_MODE, where);
+  return file;
+}
 
 // The column of a text file after one more byte: byte 13 sets it to 0, a
 // byte of code 32 and above adds one, modulo 256; any other byte leaves it.
