@@ -198,6 +198,35 @@ double in_target(double value, NumberType target, Where where) {
   return value;
 }
 
+// The short plain decimal (read_plain_decimal), inline where the rule
+// takes it first.
+inline bool plain_decimal(std::string_view text, double& value) {
+  const char* first = text.data();
+  const char* const end = first + text.size();
+  bool negative = false;
+  if (first != end && (*first == '-' || *first == '+')) negative = *first++ == '-';
+  // No more than the digits and one point.
+  if (end - first > static_cast<std::ptrdiff_t>(PLAIN_DECIMAL_DIGITS) + 1) return false;
+  std::uint64_t whole = 0;  // the digits, the point left out
+  const char* point = nullptr;
+  for (const char* c = first; c != end; ++c) {
+    const unsigned digit = static_cast<unsigned char>(*c) - unsigned{'0'};
+    if (digit <= 9) {
+      whole = whole * 10 + digit;
+    } else if (*c == '.' && point == nullptr) {
+      point = c;
+    } else {
+      return false;
+    }
+  }
+  const std::ptrdiff_t digits = (end - first) - (point != nullptr ? 1 : 0);
+  if (digits == 0 || digits > static_cast<std::ptrdiff_t>(PLAIN_DECIMAL_DIGITS)) return false;
+  double magnitude = static_cast<double>(whole);
+  if (point != nullptr) magnitude /= EXACT_POWERS[end - point - 1];
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 }  // namespace
 
 ReadNumber read_number_in_general(std::string_view text, NumberType target, Where where) {
@@ -227,37 +256,13 @@ ReadNumber read_number_in_general(std::string_view text, NumberType target, Wher
   return ReadNumber{in_target(value, target, where), i};
 }
 
-bool read_plain_decimal(std::string_view text, double& value) {
-  const char* first = text.data();
-  const char* const end = first + text.size();
-  bool negative = false;
-  if (first != end && (*first == '-' || *first == '+')) negative = *first++ == '-';
-  // No more than the digits and one point.
-  if (end - first > static_cast<std::ptrdiff_t>(PLAIN_DECIMAL_DIGITS) + 1) return false;
-  std::uint64_t whole = 0;  // the digits, the point left out
-  const char* point = nullptr;
-  for (const char* c = first; c != end; ++c) {
-    const unsigned digit = static_cast<unsigned char>(*c) - unsigned{'0'};
-    if (digit <= 9) {
-      whole = whole * 10 + digit;
-    } else if (*c == '.' && point == nullptr) {
-      point = c;
-    } else {
-      return false;
-    }
-  }
-  const std::ptrdiff_t digits = (end - first) - (point != nullptr ? 1 : 0);
-  if (digits == 0 || digits > static_cast<std::ptrdiff_t>(PLAIN_DECIMAL_DIGITS)) return false;
-  double magnitude = static_cast<double>(whole);
-  if (point != nullptr) magnitude /= EXACT_POWERS[end - point - 1];
-  value = negative ? -magnitude : magnitude;
-  return true;
-}
+bool read_plain_decimal(std::string_view text, double& value) { return plain_decimal(text, value); }
 
 ReadNumber read_number(std::string_view text, NumberType target, Where where) {
   // Most texts in files are short plain decimals, read whole.
-  if (double plain = 0; read_plain_decimal(text, plain))
+  if (double plain = 0; plain_decimal(text, plain)) {
     return ReadNumber{in_target(plain, target, where), text.size()};
+  }
   return read_number_in_general(text, target, where);
 }
 

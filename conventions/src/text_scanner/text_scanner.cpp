@@ -96,7 +96,7 @@ std::string_view TextScanner::held() const {
 // that: taken in one piece. False, with nothing taken, when the bytes need
 // the rule one byte at a time. A byte that does not go with the field stays
 // in front, a byte 26 too, which the next byte taken then meets.
-bool TextScanner::take_plain_field() {
+inline bool TextScanner::take_plain_field() {
   const std::string_view bytes = held();
   const std::size_t size = bytes.size();
   std::size_t start = 0;
