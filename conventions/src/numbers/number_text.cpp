@@ -82,16 +82,10 @@ Scaled scale(std::uint32_t m, int e, int q) {
 }
 
 // Writes the sign position and the fixed or exponent form of d1..dn x 10^p,
-// where `digits` holds d1..dn as a whole number without trailing zeros;
-// returns the length.
-std::size_t layout(bool negative, std::uint32_t digits, int n, int p, char* text) {
+// where `d` holds the digits d1..dn, dn not 0; returns the length.
+std::size_t layout(bool negative, const char* d, int n, int p, char* text) {
   int length = 0;
   text[length++] = negative ? '-' : ' ';
-  char d[SINGLE_DIGITS];
-  for (int i = n - 1; i >= 0; --i) {
-    d[i] = static_cast<char>('0' + digits % 10);
-    digits /= 10;
-  }
   const int last_power = p - n;
   if (p <= SINGLE_DIGITS && last_power >= -SINGLE_DIGITS) {
     if (p >= n) {
@@ -238,12 +232,15 @@ std::size_t digits_text(bool negative, SevenDigits seven, char* text) {
     seven.digits = TEN_7 / 10;
     ++seven.p;
   }
-  int n = SINGLE_DIGITS;
-  while (seven.digits % 10 == 0) {
+  // Seven digits, d1 never 0; the trailing zeros go.
+  char d[SINGLE_DIGITS];
+  for (int i = SINGLE_DIGITS - 1; i >= 0; --i) {
+    d[i] = static_cast<char>('0' + seven.digits % 10);
     seven.digits /= 10;
-    --n;
   }
-  return layout(negative, seven.digits, n, seven.p, text);
+  int n = SINGLE_DIGITS;
+  while (d[n - 1] == '0') --n;
+  return layout(negative, d, n, seven.p, text);
 }
 
 // The number text of a single into `text`; returns the length.
