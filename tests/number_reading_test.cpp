@@ -426,10 +426,15 @@ TEST(PlainDecimalTest, TakesExactlyTheShortPlainDecimalsAndGivesTheRulesValue) {
       {"1D3", false},
       {"12%", false},
       {"12#", false},
-      {" 12", false},
-      {"12 ", false},
-      {"\t12", false},
+      {" 12", true},
+      {" \t\n-12.5 \t\r\n", true},
+      {" 2.5 ", true},
+      {"\r12", false},
+      {"- 12", false},
       {"1 2", false},
+      {"1. 2", false},
+      {"  ", false},
+      {" - ", false},
       {"&H10", false},
       {"&17", false},
       {"12abc", false},
@@ -449,7 +454,8 @@ TEST(PlainDecimalTest, TakesExactlyTheShortPlainDecimalsAndGivesTheRulesValue) {
   EXPECT_EQ(value, 1e-15);
 }
 
-// Random texts of the fast path's shape, and a digit or two past it.
+// Random texts of the fast path's shape, and a digit or two past it, with
+// blanks around them now and then.
 TEST(PlainDecimalTest, RandomShortDecimalsReadAsTheGeneralRuleReadsThem) {
   std::mt19937 random(15);
   auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
@@ -463,6 +469,10 @@ TEST(PlainDecimalTest, RandomShortDecimalsReadAsTheGeneralRuleReadsThem) {
       text += static_cast<char>('0' + (pick(0, 3) == 0 ? 0 : pick(0, 9)));
     }
     if (point == digit_count) text += '.';
+    // Blanks around it now and then; a 13 in front is no front blank.
+    const char blanks[] = {' ', '\t', '\n', '\r'};
+    while (pick(0, 3) == 0) text.insert(text.begin(), blanks[pick(0, 3)]);
+    while (pick(0, 3) == 0) text += blanks[pick(0, 3)];
     expect_same_as_general(text);
   }
 }

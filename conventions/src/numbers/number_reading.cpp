@@ -202,7 +202,9 @@ double in_target(double value, NumberType target, Where where) {
 // takes it first.
 inline bool plain_decimal(std::string_view text, double& value) {
   const char* first = text.data();
-  const char* const end = first + text.size();
+  const char* end = first + text.size();
+  while (first != end && is_front_blank(*first)) ++first;
+  while (end != first && is_inner_blank(end[-1])) --end;
   bool negative = false;
   if (first != end && (*first == '-' || *first == '+')) negative = *first++ == '-';
   // No more than the digits and one point.
