@@ -13,16 +13,16 @@
 
 namespace conventions {
 
-void TextFileOutput::put_filling(std::string_view bytes) {
-  for (const char byte : bytes) file_.column = column_after_byte(file_.column, byte);
+void put_filling(OpenFile& file, std::string_view bytes, Where where) {
+  for (const char byte : bytes) file.column = column_after_byte(file.column, byte);
   while (!bytes.empty()) {
-    const std::size_t count = std::min(bytes.size(), file_.buffer_size - file_.buffer_fill);
-    std::memcpy(file_.buffer.get() + file_.buffer_fill, bytes.data(), count);
-    file_.buffer_fill += count;
+    const std::size_t count = std::min(bytes.size(), file.buffer_size - file.buffer_fill);
+    std::memcpy(file.buffer.get() + file.buffer_fill, bytes.data(), count);
+    file.buffer_fill += count;
     bytes.remove_prefix(count);
-    if (file_.buffer_fill == file_.buffer_size) {
-      const int error = write_out(file_);
-      if (error != 0) fail(error, where_);
+    if (file.buffer_fill == file.buffer_size) {
+      const int error = write_out(file);
+      if (error != 0) fail(error, where);
     }
   }
 }

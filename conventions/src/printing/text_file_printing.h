@@ -22,6 +22,11 @@ inline OpenFile& output_file(int file_number, Where where) {
   return file;
 }
 
+// Bytes into a file's buffer that fill it: it goes to the disk each time it
+// is full. A function of its own, so that no target's address leaves the
+// inline steps of an item.
+void put_filling(OpenFile& file, std::string_view bytes, Where where);
+
 // The column of a text file after one more byte: byte 13 sets it to 0, a
 // byte of code 32 and above adds one, modulo 256; any other byte leaves it.
 constexpr std::uint8_t column_after_byte(std::uint8_t column, char byte) {
@@ -53,7 +58,7 @@ class TextFileOutput final : public PrintTarget {
       file_.column = column;
       file_.buffer_fill += bytes.size();
     } else {
-      put_filling(bytes);
+      put_filling(file_, bytes, where_);
     }
   }
   void line_end() override {
@@ -69,9 +74,6 @@ class TextFileOutput final : public PrintTarget {
   }
 
  private:
-  // Bytes that fill the buffer, which goes to the disk each time it is full.
-  void put_filling(std::string_view bytes);
-
   OpenFile& file_;
   Where where_;
 };
