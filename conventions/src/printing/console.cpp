@@ -26,7 +26,8 @@ decltype(auto) on_target(OutputTarget target, Where where, Step step) {
   return step(file);
 }
 
-// An item on the console, whose standard output may have broken.
+// An item on the console, whose standard output may have broken. Out of
+// line, so that an item into a file does not carry the console's steps.
 [[gnu::noinline]] void print_on_console(std::string_view text, Separator separator, Where where) {
   if (terminal().output_broken()) standard_output_broken(where);
   on_target(CONSOLE, where, [text, separator](auto& output) { print_item(output, text, separator); });
