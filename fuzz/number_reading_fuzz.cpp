@@ -1,5 +1,6 @@
 // Random bytes through the number-reading rule for every target, and random
-// single values through the number text form.
+// single values through the number text form; the fast paths of both
+// against their general paths.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,9 @@
 
 #include "conventions/number_reading.h"
 #include "conventions/number_text.h"
+#include "numbers/number_reading_paths.h"
+#include "numbers/number_text.h"
+#include "numbers/number_text_paths.h"
 
 namespace {
 
@@ -17,7 +21,33 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
+// What one reader makes of the text: the value and end, or the error.
+struct Outcome {
+  double value = 0;
+  std::size_t end = 0;
+  int error = 0;
+};
+
+template <typename Reader>
+Outcome outcome_of(Reader reader, std::string_view text, NumberType target) {
+  try {
+    const conventions::ReadNumber read = reader(text, target, CONVENTIONS_HERE);
+    return {read.value, read.end, 0};
+  } catch (const conventions::RunTimeError& error) {
+    return {0, 0, error.number()};
+  }
+}
+
+// The fast path, where it applies, gives what the general rule gives.
+void fast_as_general(std::string_view text, NumberType target) {
+  const Outcome fast = outcome_of(conventions::read_number, text, target);
+  const Outcome general = outcome_of(conventions::read_number_in_general, text, target);
+  check(fast.error == general.error && fast.end == general.end);
+  check(std::memcmp(&fast.value, &general.value, sizeof fast.value) == 0);
+}
+
 void read_as(std::string_view text, NumberType target) {
+  fast_as_general(text, target);
   try {
     const conventions::ReadNumber read = conventions::read_number(text, target);
     check(read.end <= text.size());
@@ -52,6 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(&value, data + i, sizeof value);
     const std::string number = conventions::number_text(value);
     check(!number.empty() && number.size() <= 13);
+    // The short ways give what the general path gives.
+    char general[conventions::LONGEST_NUMBER_TEXT];
+    check(number == std::string_view(general, conventions::single_number_text_in_general(value, general)));
     if (std::isnan(value)) continue;
     check(number[0] == (std::signbit(value) && value != 0 ? '-' : ' '));
     if (std::isinf(value)) continue;

@@ -44,7 +44,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplaceAllTest,
                              ReplaceCase{"\x01", "A\x01", "\r", "A\r"},
                              // A search that would never end replaces nothing and gives the text back.
                              ReplaceCase{"a", "aaa", "a", "aaa"}, ReplaceCase{"a", "banana", "ba", "banana"},
-                             ReplaceCase{"", "abc", "x", "abc"}, ReplaceCase{"", "abc", "", "abc"}));
+                             ReplaceCase{"", "abc", "x", "abc"}, ReplaceCase{"", "abc", "", "abc"},
+                             // A one-byte find that is not there, where the search would never end too.
+                             ReplaceCase{"a", "xyz", "a", "xyz"}, ReplaceCase{"a", "xyz", "ba", "xyz"}));
+
+// The steps as they read: a find that the replacement holds gives the text
+// back; otherwise the first occurrence is replaced, searching again from
+// the start, until there is none.
+std::string replaced_step_by_step(const std::string& find, std::string text, const std::string& replacement) {
+  if (replacement.find(find) != std::string::npos) return text;
+  for (std::size_t at = text.find(find); at != std::string::npos; at = text.find(find)) {
+    text = text.substr(0, at) + replacement + text.substr(at + find.size());
+  }
+  return text;
+}
+
+// Every one-byte find and replacement over short texts of the bytes that
+// the code escaping meets, and a few others.
+TEST(ReplaceAllSteps, OneByteFindsOverShortTexts) {
+  const std::string bytes = "\0\x01\x02\rA"s;
+  for (const char find : bytes) {
+    for (const char replacement : bytes) {
+      for (std::size_t length = 0; length <= 3; ++length) {
+        std::size_t count = 1;
+        for (std::size_t i = 0; i < length; ++i) count *= bytes.size();
+        for (std::size_t k = 0; k < count; ++k) {
+          std::string text;
+          for (std::size_t i = 0, rest = k; i < length; ++i, rest /= bytes.size())
+            text += bytes[rest % bytes.size()];
+          const std::string expected = replaced_step_by_step({find}, text, {replacement});
+          std::string in_place = text;
+          ASSERT_EQ(replace_all({&find, 1}, in_place, {&replacement, 1}), expected);
+          ASSERT_EQ(in_place, expected);
+        }
+      }
+    }
+  }
+}
 
 // ---- The new-layout check ---------------------------------------------------
 

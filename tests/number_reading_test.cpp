@@ -12,6 +12,8 @@
 #include <random>
 #include <string>
 
+#include "numbers/number_reading_paths.h"
+
 namespace conventions {
 namespace {
 
@@ -360,6 +362,118 @@ TEST(NumberReadingTest, RandomHexadecimalTextsKeepTheirBits) {
     ASSERT_EQ(parse_number(text, DOUBLE), expected) << text;
     std::snprintf(text, sizeof text, "&O%o", bits);
     ASSERT_EQ(parse_number(text, DOUBLE), expected) << text;
+  }
+}
+
+// ---- The short plain decimal's fast path against the general rule --------
+
+// What reading gives, as text: the value and the end, or the error.
+std::string outcome(ReadNumber (*reader)(std::string_view, NumberType, Where), std::string_view text,
+                    NumberType target) {
+  try {
+    const ReadNumber read = reader(text, target, CONVENTIONS_HERE);
+    char value[40];
+    std::snprintf(value, sizeof value, "%a", read.value);
+    return std::string(value) + " end " + std::to_string(read.end);
+  } catch (const RunTimeError& error) {
+    return "error " + std::to_string(error.number());
+  }
+}
+
+void expect_same_as_general(std::string_view text) {
+  for (const NumberType target : {DOUBLE, SINGLE, INT16}) {
+    ASSERT_EQ(outcome(read_number, text, target), outcome(read_number_in_general, text, target))
+        << "text \"" << text << "\" target " << static_cast<int>(target);
+  }
+  if (double plain = 0; read_plain_decimal(text, plain)) {
+    ASSERT_EQ(plain, read_number_in_general(text, DOUBLE).value) << text;
+  }
+}
+
+// Texts on both sides of the fast path's borders: the digit count, signs,
+// points, zeros and whatever a plain decimal cannot hold.
+TEST(PlainDecimalTest, TakesExactlyTheShortPlainDecimalsAndGivesTheRulesValue) {
+  const struct {
+    std::string text;
+    bool plain;
+  } cases[] = {
+      {"157", true},
+      {"-1.98", true},
+      {"+.85", true},
+      {"12.", true},
+      {"-0", true},
+      {"0.000", true},
+      {"-.000000000000001", true},
+      {"999999999999999", true},
+      {"99999999999999.9", true},
+      {".999999999999999", true},
+      {"000000000000001", true},
+      {"32767", true},
+      {"32768", true},
+      {"-32768.5", true},
+      {"2.5", true},
+      {"340282356779733661637539395458142568448", false},
+      {"1000000000000000", false},
+      {".1000000000000000", false},
+      {"0000000000000001", false},
+      {"", false},
+      {"-", false},
+      {".", false},
+      {"+.", false},
+      {"--1", false},
+      {"1.2.3", false},
+      {"1e3", false},
+      {"1D3", false},
+      {"12%", false},
+      {"12#", false},
+      {" 12", true},
+      {" \t\n-12.5 \t\r\n", true},
+      {" 2.5 ", true},
+      {"\r12", false},
+      {"- 12", false},
+      {"1 2", false},
+      {"1. 2", false},
+      {"  ", false},
+      {" - ", false},
+      {"&H10", false},
+      {"&17", false},
+      {"12abc", false},
+  };
+  for (const auto& [text, plain] : cases) {
+    SCOPED_TRACE(text);
+    double value = 0;
+    EXPECT_EQ(read_plain_decimal(text, value), plain);
+    expect_same_as_general(text);
+  }
+  double value = 0;
+  ASSERT_TRUE(read_plain_decimal("-0", value));
+  EXPECT_TRUE(std::signbit(value));
+  ASSERT_TRUE(read_plain_decimal("-1.98", value));
+  EXPECT_EQ(value, -1.98);
+  ASSERT_TRUE(read_plain_decimal(".000000000000001", value));
+  EXPECT_EQ(value, 1e-15);
+}
+
+// Random texts of the fast path's shape, and a digit or two past it, with
+// blanks around them now and then.
+TEST(PlainDecimalTest, RandomShortDecimalsReadAsTheGeneralRuleReadsThem) {
+  std::mt19937 random(15);
+  auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  for (int i = 0; i < 200000; ++i) {
+    const int digit_count = pick(1, 17);
+    std::string text = pick(0, 2) == 0 ? "" : pick(0, 1) == 0 ? "-" : "+";
+    const int point = pick(0, 3) == 0 ? -1 : pick(0, digit_count);
+    for (int d = 0; d < digit_count; ++d) {
+      if (d == point) text += '.';
+      // Zeros often, so that leading and trailing zeros are met.
+      text += static_cast<char>('0' + (pick(0, 3) == 0 ? 0 : pick(0, 9)));
+    }
+    if (point == digit_count) text += '.';
+    // Blanks around it now and then; a 13 in front is no front blank.
+    const char blanks[] = {' ', '\t', '\n', '\r'};
+    while (pick(0, 3) == 0) text.insert(text.begin(), blanks[pick(0, 3)]);
+    while (pick(0, 3) == 0) text += blanks[pick(0, 3)];
+    expect_same_as_general(text);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,34 @@ TEST_F(PrintingOnTheConsole, RedirectedOutputOfManyTextsFollowsTheRulesByteForBy
   }
   console_flush();
   EXPECT_EQ(fake.output, reference.output);
+}
+
+// A text file takes the bytes of an item in one pass while they leave its
+// transfer buffer short of full, and by the buffer's fill otherwise: items
+// of every length and every kind of byte, the buffer's edge met often.
+TEST(TextFileTarget, TheBytesAndTheColumnAreTheSameOnBothWaysIntoTheBuffer) {
+  OneTarget on(Kind::TEXT_FILE, 0);
+  std::mt19937 random(26);
+  auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  using namespace std::string_literals;
+  const std::string kinds = "a \r\n\x01\x00\xFF\t"s;
+  std::string all;
+  int column = 0;
+  for (int item = 0; item < 400; ++item) {
+    std::string text(static_cast<std::size_t>(pick(0, 3) == 0 ? pick(0, 32767) : pick(0, 12)), 'a');
+    for (char& byte : text) byte = kinds[static_cast<std::size_t>(pick(0, 2) == 0 ? pick(0, 7) : 0)];
+    print_text(on.target(), text, SEP_NONE);
+    all += text;
+    for (const char byte : text) {
+      if (byte == '\r') {
+        column = 0;
+      } else if (static_cast<unsigned char>(byte) >= 32) {
+        column = (column + 1) % 256;
+      }
+    }
+    ASSERT_EQ(on.column(), column) << "item " << item;
+  }
+  EXPECT_EQ(on.bytes(), all);
 }
 
 // ---- Printed numbers -------------------------------------------------------

@@ -143,6 +143,14 @@ TEST(TextScanner, CutsOfTheChunksChangeNothing) {
        "1\r\x1A"
        "\n",
        {{'N', "1"}, {'E'}, {'L', "", END}}},
+      // What ends a field, with a line in front so that the field lies in a
+      // chunk at hand.
+      {"byte 26 behind a field's blanks", "a\r\n1  \x1A", {{'L', "a"}, {'N', "1"}, {'E'}, {'L', "", END}}},
+      {"byte 26 behind the blanks and 13", "a\r\n1 \r\x1A", {{'L', "a"}, {'N', "1"}, {'E'}}},
+      {"a lone 13 behind the blanks", "a\r\n5 \rx\r\n", {{'L', "a"}, {'N', "5"}, {'L', "x"}, {'E'}}},
+      {"a lone 13 behind the field", "a\r\n5\rx\r\n", {{'L', "a"}, {'N', "5"}, {'L', "x"}, {'E'}}},
+      {"other bytes behind the blanks", "a\r\n7  x\r\n", {{'L', "a"}, {'N', "7"}, {'L', "x"}, {'E'}}},
+      {"blanks, a comma, blanks", "a\r\n5 , 6 ,7", {{'L', "a"}, {'N', "5"}, {'N', "6"}, {'N', "7"}, {'E'}}},
       // The line rule.
       {"a lone 13 ends a line", "a\rb\r\n", {{'L', "a"}, {'L', "b"}, {'L', "", END}}},
       {"NULs are dropped in a line", "a\0b\r\n\0"s, {{'L', "ab"}, {'L', ""}, {'L', "", END}}},

@@ -72,7 +72,7 @@ class TextScanner {
   void take_line_feed();
   int skip_blanks();
   std::string_view held() const;
-  bool take_plain_field(int& end);
+  bool take_plain_field();
   ScanStatus field_by_bytes(int& end);
   ScanStatus line_by_bytes();
 

@@ -7,6 +7,8 @@
 #include <limits>
 #include <system_error>
 
+#include "numbers/number_reading_paths.h"
+
 namespace conventions {
 namespace {
 
@@ -19,6 +21,7 @@ constexpr double EXACT_POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr std::int64_t MAX_EXACT_POWER = 22;
 constexpr std::uint64_t MAX_EXACT_MANTISSA = std::uint64_t{1} << 53;
+static_assert(PLAIN_DECIMAL_DIGITS <= MAX_EXACT_POWER);
 
 // Skipped in front of every number.
 bool is_front_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
@@ -176,9 +179,59 @@ void take_type_mark(std::string_view text, std::size_t& i, double value, const F
   ++i;
 }
 
+// The value in the target type.
+double in_target(double value, NumberType target, Where where) {
+  switch (target) {
+    case NumberType::DOUBLE:
+      break;
+    case NumberType::SINGLE: {
+      const auto single = static_cast<float>(value);
+      if (std::isinf(single)) fail(OVERFLOW_ERROR, where);
+      value = single;
+      break;
+    }
+    case NumberType::INT16:
+      value = round_to_int16(value, where);
+      break;
+  }
+  if (value == 0) value = 0;  // no negative zero
+  return value;
+}
+
+// The short plain decimal (read_plain_decimal), inline where the rule
+// takes it first.
+inline bool plain_decimal(std::string_view text, double& value) {
+  const char* first = text.data();
+  const char* end = first + text.size();
+  while (first != end && is_front_blank(*first)) ++first;
+  while (end != first && is_inner_blank(end[-1])) --end;
+  bool negative = false;
+  if (first != end && (*first == '-' || *first == '+')) negative = *first++ == '-';
+  // No more than the digits and one point.
+  if (end - first > static_cast<std::ptrdiff_t>(PLAIN_DECIMAL_DIGITS) + 1) return false;
+  std::uint64_t whole = 0;  // the digits, the point left out
+  const char* point = nullptr;
+  for (const char* c = first; c != end; ++c) {
+    const unsigned digit = static_cast<unsigned char>(*c) - unsigned{'0'};
+    if (digit <= 9) {
+      whole = whole * 10 + digit;
+    } else if (*c == '.' && point == nullptr) {
+      point = c;
+    } else {
+      return false;
+    }
+  }
+  const std::ptrdiff_t digits = (end - first) - (point != nullptr ? 1 : 0);
+  if (digits == 0 || digits > static_cast<std::ptrdiff_t>(PLAIN_DECIMAL_DIGITS)) return false;
+  double magnitude = static_cast<double>(whole);
+  if (point != nullptr) magnitude /= EXACT_POWERS[end - point - 1];
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 }  // namespace
 
-ReadNumber read_number(std::string_view text, NumberType target, Where where) {
+ReadNumber read_number_in_general(std::string_view text, NumberType target, Where where) {
   std::size_t i = 0;
   while (i < text.size() && is_front_blank(text[i])) ++i;
 
@@ -202,22 +255,17 @@ ReadNumber read_number(std::string_view text, NumberType target, Where where) {
   // type mark may stand after them; a hexadecimal or octal one does not.
   value = base == 10 ? read_decimal(text, i, form, where) : read_based_digits(text, i, base, where);
   take_type_mark(text, i, value, form, where);
+  return ReadNumber{in_target(value, target, where), i};
+}
 
-  switch (target) {
-    case NumberType::DOUBLE:
-      break;
-    case NumberType::SINGLE: {
-      const auto single = static_cast<float>(value);
-      if (std::isinf(single)) fail(OVERFLOW_ERROR, where);
-      value = single;
-      break;
-    }
-    case NumberType::INT16:
-      value = round_to_int16(value, where);
-      break;
+bool read_plain_decimal(std::string_view text, double& value) { return plain_decimal(text, value); }
+
+ReadNumber read_number(std::string_view text, NumberType target, Where where) {
+  // Most texts in files are short plain decimals, read whole.
+  if (double plain = 0; plain_decimal(text, plain)) {
+    return ReadNumber{in_target(plain, target, where), text.size()};
   }
-  if (value == 0) value = 0;  // no negative zero
-  return ReadNumber{value, i};
+  return read_number_in_general(text, target, where);
 }
 
 double parse_number(std::string_view text, NumberType target, Where where) {

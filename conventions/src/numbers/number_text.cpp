@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "numbers/number_text.h"
+#include "numbers/number_text_paths.h"
 
 namespace conventions {
 namespace {
@@ -81,16 +82,10 @@ Scaled scale(std::uint32_t m, int e, int q) {
 }
 
 // Writes the sign position and the fixed or exponent form of d1..dn x 10^p,
-// where `digits` holds d1..dn as a whole number without trailing zeros;
-// returns the length.
-std::size_t layout(bool negative, std::uint32_t digits, int n, int p, char* text) {
+// where `d` holds the digits d1..dn, dn not 0; returns the length.
+std::size_t layout(bool negative, const char* d, int n, int p, char* text) {
   int length = 0;
   text[length++] = negative ? '-' : ' ';
-  char d[SINGLE_DIGITS];
-  for (int i = n - 1; i >= 0; --i) {
-    d[i] = static_cast<char>('0' + digits % 10);
-    digits /= 10;
-  }
   const int last_power = p - n;
   if (p <= SINGLE_DIGITS && last_power >= -SINGLE_DIGITS) {
     if (p >= n) {
@@ -122,19 +117,26 @@ std::size_t layout(bool negative, std::uint32_t digits, int n, int p, char* text
   return static_cast<std::size_t>(length);
 }
 
+// The decimal digits of a whole number.
+int digit_count(std::uint32_t magnitude) {
+  int count = 1;
+  for (; magnitude >= 10; magnitude /= 10) ++count;
+  return count;
+}
+
 // The number text of a whole number into `text`; returns the length.
 std::size_t whole_text(std::int32_t value, char* text) {
-  char digits[12];
-  std::size_t length = sizeof digits;
   std::uint32_t magnitude =
       value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  char digits[10];  // the last digit first
+  std::size_t count = 0;
   do {
-    digits[--length] = static_cast<char>('0' + magnitude % 10);
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  digits[--length] = value < 0 ? '-' : ' ';
-  std::memcpy(text, digits + length, sizeof digits - length);
-  return sizeof digits - length;
+  text[0] = value < 0 ? '-' : ' ';
+  for (std::size_t i = 0; i < count; ++i) text[1 + i] = digits[count - 1 - i];
+  return count + 1;
 }
 
 std::size_t copy_text(std::string_view from, char* text) {
@@ -142,8 +144,17 @@ std::size_t copy_text(std::string_view from, char* text) {
   return from.size();
 }
 
-// The number text of a single into `text`; returns the length.
-std::size_t single_text(float value, char* text) {
+// A finite single that is not zero: its sign and |value| = m * 2^e exactly.
+struct Single {
+  bool negative;
+  std::uint32_t m;
+  int e;
+};
+
+// The text of a single that the digits do not give (zero, infinity,
+// not-a-number) into `text`, with its length; 0 for any other single, which
+// `single` then holds.
+std::size_t special_text(float value, char* text, Single& single) {
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const bool negative = (bits >> 31) != 0;
   const auto exponent_field = static_cast<int>((bits >> 23) & 0xFF);
@@ -152,19 +163,24 @@ std::size_t single_text(float value, char* text) {
   // they still get a readable text.
   if (exponent_field == 0xFF) return copy_text(fraction != 0 ? " NAN" : (negative ? "-INF" : " INF"), text);
   if (exponent_field == 0 && fraction == 0) return copy_text(" 0", text);
+  single.negative = negative;
+  single.m = exponent_field == 0 ? fraction : fraction | 0x800000;
+  single.e = exponent_field == 0 ? -149 : exponent_field - 150;
+  return 0;
+}
 
-  // A whole number below 10^7 is exact in seven digits: its digits as
-  // they are, the form both rounding steps below would give.
-  const float magnitude = negative ? -value : value;
-  if (magnitude < 1e7f) {
-    const auto whole = static_cast<std::int32_t>(magnitude);
-    if (static_cast<float>(whole) == magnitude) return whole_text(negative ? -whole : whole, text);
-  }
+// The seven significant digits d1..d7 of |value| as one whole number, with
+// their trailing zeros and 10^7 when the rounding carried past d1, and p
+// with 10^(p-1) <= |value| < 10^p.
+struct SevenDigits {
+  std::uint32_t digits;
+  int p;
+};
 
-  // |value| = m * 2^e exactly.
-  const std::uint32_t m = exponent_field == 0 ? fraction : fraction | 0x800000;
-  const int e = exponent_field == 0 ? -149 : exponent_field - 150;
-
+// The two rounding steps on the exact value, for every single.
+SevenDigits seven_digits_in_general(const Single& single) {
+  const std::uint32_t m = single.m;
+  const int e = single.e;
   // With 2^t <= |value| < 2^(t+1) and 10^(p-1) <= 2^t < 10^p, the value
   // times 10^(16-p) lies in [10^15, 10^17): 16 or 17 whole digits. The
   // integer form of floor(t * log10(2)) is exact for every t of a single.
@@ -190,16 +206,58 @@ std::size_t single_text(float value, char* text) {
   // Step two: seven digits, looking at the eighth digit only.
   auto seven = static_cast<std::uint32_t>(sixteen / 1'000'000'000u);
   if ((sixteen / 100'000'000u) % 10 >= 5) ++seven;
-  if (seven == TEN_7) {
-    seven = TEN_7 / 10;
-    ++p;
+  return {seven, p};
+}
+
+constexpr std::uint32_t EXACT_POWERS_OF_TEN[SINGLE_DIGITS] = {1, 10, 100, 1'000, 10'000, 100'000, 1'000'000};
+
+// A short single, 1 <= |value| < 10^7: p is the number of digits in front
+// of the point, and |value| * 10^(7-p) = m * 10^(7-p) / 2^s, with s = -e
+// from 0 to 23, is exact in 64 bits. Its whole part is d1..d7 before
+// rounding; the fraction behind it is a multiple of 2^-23, so it never lies
+// in [0.4999999995, 0.5), where rounding first to 16 digits would carry
+// into the eighth digit: rounding the fraction half up is both steps.
+SevenDigits short_seven_digits(const Single& single) {
+  const int s = -single.e;
+  const int p = digit_count(single.m >> s);
+  const std::uint64_t scaled = std::uint64_t{single.m} * EXACT_POWERS_OF_TEN[SINGLE_DIGITS - p];
+  auto seven = static_cast<std::uint32_t>(scaled >> s);
+  if (s > 0 && ((scaled >> (s - 1)) & 1) != 0) ++seven;
+  return {seven, p};
+}
+
+// The number text of the seven digits into `text`; returns the length.
+std::size_t digits_text(bool negative, SevenDigits seven, char* text) {
+  if (seven.digits == TEN_7) {
+    seven.digits = TEN_7 / 10;
+    ++seven.p;
+  }
+  // Seven digits, d1 never 0; the trailing zeros go.
+  char d[SINGLE_DIGITS];
+  for (int i = SINGLE_DIGITS - 1; i >= 0; --i) {
+    d[i] = static_cast<char>('0' + seven.digits % 10);
+    seven.digits /= 10;
   }
   int n = SINGLE_DIGITS;
-  while (seven % 10 == 0) {
-    seven /= 10;
-    --n;
+  while (d[n - 1] == '0') --n;
+  return layout(negative, d, n, seven.p, text);
+}
+
+// The number text of a single into `text`; returns the length.
+std::size_t single_text(float value, char* text) {
+  Single single{};
+  if (const std::size_t length = special_text(value, text, single)) return length;
+
+  // A whole number below 10^7 is exact in seven digits: its digits as
+  // they are, the form both rounding steps would give.
+  const float magnitude = single.negative ? -value : value;
+  if (magnitude < 1e7f) {
+    const auto whole = static_cast<std::int32_t>(magnitude);
+    if (static_cast<float>(whole) == magnitude) return whole_text(single.negative ? -whole : whole, text);
   }
-  return layout(negative, seven, n, p, text);
+  if (magnitude >= 1 && magnitude < 1e7f)
+    return digits_text(single.negative, short_seven_digits(single), text);
+  return digits_text(single.negative, seven_digits_in_general(single), text);
 }
 
 }  // namespace
@@ -207,6 +265,12 @@ std::size_t single_text(float value, char* text) {
 std::size_t whole_number_text(std::int32_t value, char* text) { return whole_text(value, text); }
 
 std::size_t single_number_text(float value, char* text) { return single_text(value, text); }
+
+std::size_t single_number_text_in_general(float value, char* text) {
+  Single single{};
+  if (const std::size_t length = special_text(value, text, single)) return length;
+  return digits_text(single.negative, seven_digits_in_general(single), text);
+}
 
 std::string number_text(std::int32_t value) {
   char text[LONGEST_NUMBER_TEXT];

@@ -22,17 +22,27 @@ namespace {
 template <typename Step>
 decltype(auto) on_target(OutputTarget target, Where where, Step step) {
   if (target.is_console()) return runtime().console.on_output(terminal(), step);
-  TextFileOutput file(target.file_number, where);
+  TextFileOutput file(output_file(target.file_number, where), where);
   return step(file);
+}
+
+// An item on the console, whose standard output may have broken. Out of
+// line, so that an item into a file does not carry the console's steps.
+[[gnu::noinline]] void print_on_console(std::string_view text, Separator separator, Where where) {
+  if (terminal().output_broken()) standard_output_broken(where);
+  on_target(CONSOLE, where, [text, separator](auto& output) { print_item(output, text, separator); });
 }
 
 }  // namespace
 
 void print_text(OutputTarget target, std::string_view text, Separator separator, Where where) {
-  if (target.is_console()) {
-    if (terminal().output_broken()) standard_output_broken(where);
+  // An item into a text file, the common case, goes straight to the file.
+  if (!target.is_console()) {
+    TextFileOutput file(output_file(target.file_number, where), where);
+    print_item(file, text, separator);
+    return;
   }
-  on_target(target, where, [text, separator](auto& output) { print_item(output, text, separator); });
+  print_on_console(text, separator, where);
 }
 
 void line_end(OutputTarget target, Where where) {

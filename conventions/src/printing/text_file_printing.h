@@ -1,18 +1,38 @@
 // A text file open for output as a print target.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "conventions/console.h"
+#include "conventions/files.h"
 #include "conventions/run_time_error.h"
 #include "dos_files/file_table.h"
+#include "dos_files/open_files.h"
 #include "printing/print_target.h"
 
 namespace conventions {
 
 // The file open under `file_number` for output: error 52 when it is not
-// open, 54 when it is open in another mode.
-OpenFile& output_file(int file_number, Where where);
+// open, 54 when it is open in another mode. Inline: every item printed
+// into a file asks for it.
+inline OpenFile& output_file(int file_number, Where where) {
+  OpenFile& file = open_file_of(file_number, where);
+  if (file.mode != MODE_OUTPUT) fail(BAD_FILE_MODE, where);
+  return file;
+}
+
+// Bytes into a file's buffer that fill it: it goes to the disk each time it
+// is full. A function of its own, so that no target's address leaves the
+// inline steps of an item.
+void put_filling(OpenFile& file, std::string_view bytes, Where where);
+
+// The column of a text file after one more byte: byte 13 sets it to 0, a
+// byte of code 32 and above adds one, modulo 256; any other byte leaves it.
+constexpr std::uint8_t column_after_byte(std::uint8_t column, char byte) {
+  if (byte == '\r') return 0;
+  return static_cast<unsigned char>(byte) >= 32 ? static_cast<std::uint8_t>(column + 1) : column;
+}
 
 // The file's transfer buffer and its column: the bytes of code 32 and above
 // since the last byte 13, counted modulo 256. Its width is unlimited, so
@@ -20,17 +40,34 @@ OpenFile& output_file(int file_number, Where where);
 // morvelt writes whole data sets through here: the short steps are inline.
 class TextFileOutput final : public PrintTarget {
  public:
-  // The file open under `file_number`, looked up as output_file does.
-  TextFileOutput(int file_number, Where where)
-      : PrintTarget(UNLIMITED_WIDTH), file_(output_file(file_number, where)), where_(where) {}
+  // The file that output_file found; looked up first, so that nothing
+  // comes between the target's making and its steps.
+  TextFileOutput(OpenFile& file, Where where) : PrintTarget(UNLIMITED_WIDTH), file_(file), where_(where) {}
 
   int column() const override { return file_.column; }
-  void put(std::string_view bytes) override;
+  void put(std::string_view bytes) override {
+    // Bytes that leave the buffer short of full need no write-out: they
+    // are copied and counted in one pass.
+    if (bytes.size() < file_.buffer_size - file_.buffer_fill) {
+      char* to = file_.buffer.get() + file_.buffer_fill;
+      std::uint8_t column = file_.column;
+      for (const char byte : bytes) {
+        *to++ = byte;
+        column = column_after_byte(column, byte);
+      }
+      file_.column = column;
+      file_.buffer_fill += bytes.size();
+    } else {
+      put_filling(file_, bytes, where_);
+    }
+  }
   void line_end() override {
     file_.column = 0;
     if (file_.buffer_size - file_.buffer_fill > 2) {
-      file_.buffer[file_.buffer_fill++] = '\r';
-      file_.buffer[file_.buffer_fill++] = '\n';
+      char* to = file_.buffer.get() + file_.buffer_fill;
+      to[0] = '\r';
+      to[1] = '\n';
+      file_.buffer_fill += 2;
     } else {
       put("\r\n");
     }

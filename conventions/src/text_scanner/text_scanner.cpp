@@ -1,6 +1,7 @@
 // The field rule and the line rule, once, over chunks of bytes: a fast path
-// for a field or line that the chunk at hand holds whole with none of the
-// special bytes, and the rules one byte at a time for everything else.
+// for a field or line that the chunk at hand holds whole, with what ends it,
+// and none of the special bytes, and the rules one byte at a time for
+// everything else.
 #include "conventions/text_scanner.h"
 
 #include <array>
@@ -85,25 +86,42 @@ int TextScanner::skip_blanks() {
 }
 
 // The bytes at hand not yet taken; none once the end of the data was met.
-std::string_view TextScanner::held() const { return ended_ ? std::string_view{} : chunk_.substr(position_); }
+std::string_view TextScanner::held() const {
+  if (ended_) return {};
+  return {chunk_.data() + position_, chunk_.size() - position_};
+}
 
 // A field that the chunk at hand holds whole, behind its blanks, with none
-// of the special bytes in it: taken in one piece, with the byte that ends it
-// (",", " " or 13) in `end`. False, with nothing taken, when the bytes need
-// the rule one byte at a time.
-bool TextScanner::take_plain_field(int& end) {
+// of the special bytes in it, together with what ends it and what goes with
+// that: taken in one piece. False, with nothing taken, when the bytes need
+// the rule one byte at a time. A byte that does not go with the field stays
+// in front, a byte 26 too, which the next byte taken then meets.
+inline bool TextScanner::take_plain_field() {
   const std::string_view bytes = held();
+  const std::size_t size = bytes.size();
   std::size_t start = 0;
-  while (start < bytes.size() && bytes[start] == ' ') ++start;
+  while (start < size && bytes[start] == ' ') ++start;
   const std::size_t length = plain_run(bytes.substr(start), FIELD_STOPS);
-  const std::size_t stop = start + length;
-  if (stop == bytes.size() || length > LONGEST_TEXT) return false;
-  const char c = bytes[stop];
-  if (c != ',' && c != ' ' && c != CR) return false;
+  std::size_t next = start + length;
+  if (next == size || length > LONGEST_TEXT) return false;
+  char end = bytes[next++];
+  if (end != ',' && end != ' ' && end != CR) return false;
+  if (end == ' ') {
+    // Blanks, then one comma or line end go with the field; any other
+    // byte stays.
+    while (next < size && bytes[next] == ' ') ++next;
+    if (next == size) return false;
+    end = bytes[next];
+    if (end == ',' || end == CR) ++next;
+  }
+  if (end == CR) {
+    // A line feed behind the 13 goes with it.
+    if (next == size) return false;
+    if (bytes[next] == LF) ++next;
+  }
   text_ = bytes.substr(start, length);
   text_in_chunk_ = true;
-  position_ += stop + 1;
-  end = c;
+  position_ += next;
   return true;
 }
 
@@ -130,11 +148,10 @@ ScanStatus TextScanner::field_by_bytes(int& end) {
 ScanStatus TextScanner::number_field() {
   text_ = {};
   text_in_chunk_ = false;
+  if (take_plain_field()) return ScanStatus::VALUE;
   int end = 0;
-  if (!take_plain_field(end)) {
-    const ScanStatus status = field_by_bytes(end);
-    if (status != ScanStatus::VALUE) return status;
-  }
+  const ScanStatus status = field_by_bytes(end);
+  if (status != ScanStatus::VALUE) return status;
   if (end == CR) {
     take_line_feed();
   } else if (end != ',') {
