@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "posix/signal_deferral.h"
 #include "posix/terminal_signals.h"
 #include "tests/support/pty_screen.h"
 
@@ -65,6 +66,41 @@ TEST(TemporaryFilesTest, ASignalThatEndsTheProgramRemovesThem) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << signal_number;
     EXPECT_FALSE(exists(directory.file(".~replacing-1"))) << signal_number;
+  }
+}
+
+// A signal that ends the program waits for a stretch that must not be cut
+// (a file made and told of, a rewrite in place), then ends it all the same;
+// a signal that a fault raises does not wait.
+TEST(TemporaryFilesTest, ASignalWaitsForTheStretchItMustNotCut) {
+  TemporaryDirectory directory;
+  struct Case {
+    int signal_number;
+    bool waits;
+  };
+  for (const Case c : {Case{SIGTERM, true}, Case{SIGHUP, true}, Case{SIGXFSZ, true}, Case{SIGRTMIN, true},
+                       Case{SIGSEGV, false}, Case{SIGABRT, false}}) {
+    std::filesystem::remove(directory.file("after the signal"));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      terminal_signals::install(-1);
+      signal_deferral::begin();
+      signal_deferral::begin();
+      kill(getpid(), c.signal_number);
+      directory.write("after the signal", "the stretch went on");
+      signal_deferral::end();
+      directory.write("after the signal", "the inner end is not the end");
+      signal_deferral::end();
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal_number) << c.signal_number;
+    EXPECT_EQ(exists(directory.file("after the signal")), c.waits) << c.signal_number;
+    if (c.waits) {
+      EXPECT_EQ(directory.read("after the signal"), "the inner end is not the end");
+    }
   }
 }
 

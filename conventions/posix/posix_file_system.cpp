@@ -14,6 +14,7 @@
 
 #include "posix/posix_calls.h"
 #include "posix/posix_host_errors.h"
+#include "posix/signal_deferral.h"
 #include "posix/temporary_files.h"
 
 namespace conventions {
@@ -104,31 +105,11 @@ ssize_t transferred(int handle, Transfer transfer) {
   return retried(transfer);
 }
 
-// Every signal held while a temporary file changes hands between the disk
-// and the list that a signal ending the program removes: such a signal
-// then finds the file listed or not there, never made and not listed, nor
-// listed when the name is another's (taken already, or renamed away).
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t every;
-    sigfillset(&every);
-    held_ = posix_calls().sigprocmask(SIG_BLOCK, &every, &before_) == 0;
-  }
-  ~SignalsHeld() {
-    if (!held_) return;
-    // A mask left in place would keep every later signal away: asked twice.
-    if (posix_calls().sigprocmask(SIG_SETMASK, &before_, nullptr) != 0) {
-      posix_calls().sigprocmask(SIG_SETMASK, &before_, nullptr);
-    }
-  }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t before_{};
-  bool held_ = false;
-};
+// A signal ending the program waits while a temporary file changes hands
+// between the disk and the list that the handlers remove: it then finds the
+// file listed or not there, never made and not listed, nor listed when the
+// name is another's (taken already, or renamed away).
+using SignalsHeld = signal_deferral::Stretch;
 
 }  // namespace
 
@@ -316,20 +297,8 @@ std::uint32_t PosixFileSystem::user_id() { return posix_calls().geteuid(); }
 
 std::uint32_t PosixFileSystem::group_id() { return posix_calls().getegid(); }
 
-void PosixFileSystem::hold_signals() {
-  if (signals_held_++ > 0) return;
-  sigset_t every;
-  sigfillset(&every);
-  mask_changed_ = posix_calls().sigprocmask(SIG_BLOCK, &every, &mask_before_hold_) == 0;
-}
+void PosixFileSystem::hold_signals() { signal_deferral::begin(); }
 
-void PosixFileSystem::release_signals() {
-  if (signals_held_ == 0 || --signals_held_ > 0 || !mask_changed_) return;
-  // A mask left in place would keep every later signal away: asked twice.
-  if (posix_calls().sigprocmask(SIG_SETMASK, &mask_before_hold_, nullptr) != 0) {
-    posix_calls().sigprocmask(SIG_SETMASK, &mask_before_hold_, nullptr);
-  }
-  mask_changed_ = false;
-}
+void PosixFileSystem::release_signals() { signal_deferral::end(); }
 
 }  // namespace conventions

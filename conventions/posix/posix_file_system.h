@@ -2,8 +2,6 @@
 // temporary files it makes told to the signal handlers' list.
 #pragma once
 
-#include <signal.h>
-
 #include "ports/file_system_port.h"
 
 namespace conventions {
@@ -34,11 +32,6 @@ class PosixFileSystem final : public FileSystemPort {
   std::uint32_t group_id() override;
   void hold_signals() override;
   void release_signals() override;
-
- private:
-  int signals_held_ = 0;
-  sigset_t mask_before_hold_{};
-  bool mask_changed_ = false;
 };
 
 }  // namespace conventions

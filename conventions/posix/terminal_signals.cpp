@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "posix/posix_calls.h"
+#include "posix/signal_deferral.h"
 #include "posix/temporary_files.h"
 
 namespace conventions::terminal_signals {
@@ -122,6 +123,7 @@ void on_break(int) {
 }
 
 void on_termination(int signal_number) {
+  if (signal_deferral::defers(signal_number)) return;
   put_terminal_back();
   remove_temporary_files();
   set_default(signal_number);

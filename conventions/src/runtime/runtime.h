@@ -36,8 +36,10 @@ class Runtime {
   Runtime* previous_;
 };
 
-// The runtime in use.
-Runtime& runtime();
+// The runtime in use: every print item and every read asks for it, so
+// the question costs no call.
+extern Runtime* runtime_in_use;
+inline Runtime& runtime() { return *runtime_in_use; }
 
 inline TerminalPort& terminal() { return runtime().terminal; }
 inline FileSystemPort& file_system() { return runtime().file_system; }
