@@ -13,18 +13,13 @@
 
 namespace {
 
+using testing_support::read_file;
+
 using testing_support::PtyScreen;
 using testing_support::run_redirected;
 using testing_support::TemporaryDirectory;
 
 const std::string BIN = PROGRAM_DIR;
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // Every entry of a directory, by name, with the bytes of the files.
 std::map<std::string, std::string> contents(const std::string& directory) {

@@ -13,6 +13,8 @@
 
 namespace {
 
+using testing_support::read_file;
+
 using testing_support::PtyScreen;
 using testing_support::run_redirected;
 using testing_support::TemporaryDirectory;
@@ -20,13 +22,6 @@ using testing_support::TemporaryDirectory;
 const std::string BIN = PROGRAM_DIR;
 const std::string EXAMPLES = SOURCE_DIR "/examples";
 const std::vector<std::string> OVERLAYS{"CASTLE.OVL", "FOREST.OVL", "HARBOUR.OVL", "MINES.OVL"};
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 int count_lines(const std::string& bytes) {
   int lines = 0;

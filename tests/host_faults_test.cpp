@@ -29,18 +29,13 @@
 
 namespace {
 
+using testing_support::read_file;
+
 namespace fs = std::filesystem;
 
 using Files = std::map<std::string, std::string>;  // name to bytes
 
 const fs::path EXAMPLES = fs::path(SOURCE_DIR) / "examples" / "overlays";
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // A run of a program in a real temporary directory that is its working
 // directory, on a fake terminal with redirected input and output.

@@ -19,19 +19,14 @@
 
 namespace {
 
+using testing_support::read_file;
+
 namespace fs = std::filesystem;
 using morvelt_test::new_code_line;
 using testing_support::run_redirected;
 
 const std::string MORVELT = PROGRAM_DIR "/morvelt";
 const fs::path EXAMPLES = fs::path(SOURCE_DIR) / "examples" / "overlays";
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 void write_file(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);

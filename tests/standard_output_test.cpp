@@ -23,6 +23,8 @@
 
 namespace {
 
+using testing_support::read_file;
+
 using testing_support::Redirection;
 using testing_support::run_redirected;
 using testing_support::StandardOutput;
@@ -30,13 +32,6 @@ using testing_support::TemporaryDirectory;
 
 const std::string BIN = PROGRAM_DIR;
 const std::string EXAMPLES = SOURCE_DIR "/examples";
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 std::int64_t modified_ns(const std::string& path) {
   struct stat status;

@@ -410,12 +410,14 @@ void TemporaryDirectory::write(std::string_view name, std::string_view bytes) co
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string TemporaryDirectory::read(std::string_view name) const {
-  std::ifstream in(file(name), std::ios::binary);
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   std::ostringstream content;
   content << in.rdbuf();
   return content.str();
 }
+
+std::string TemporaryDirectory::read(std::string_view name) const { return read_file(file(name)); }
 
 namespace {
 

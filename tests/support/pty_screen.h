@@ -132,6 +132,9 @@ class PtyScreen {
   std::string output_;
 };
 
+// The bytes of a file; none when it cannot be read.
+std::string read_file(const std::string& path);
+
 // A new empty directory under /tmp, removed with everything in it when the
 // object goes.
 class TemporaryDirectory {

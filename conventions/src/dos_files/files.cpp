@@ -168,9 +168,10 @@ int default_record_length(int mode) {
   return SEQUENTIAL_RECORD_LENGTH;
 }
 
-// Steps 1 to 5 of opening: the checks that need nothing of the host but the
-// current directory. Returns the name resolved; its host place is found
-// after them.
+// The checks of opening that need nothing of the host but the current
+// directory, in the order the errors take precedence: the number and the
+// name, the record length, a second open of the same file. Returns the name
+// resolved; its host place is found after them.
 DosPath check_open(std::string_view name, int file_number, int& record_length, int mode, Where where) {
   if (file_number > HIGHEST_FILE_NUMBER || file_number < 0 || name.empty())
     fail(BAD_FILE_NAME_OR_NUMBER, where);

@@ -211,7 +211,7 @@ using Value = std::variant<std::string, std::int16_t>;
 
 enum class Taken { ALL, REDO };
 
-// Steps 4 and 7 of a prompted question: every item of the line, or a redo.
+// The items of a prompted answer, one per target: every one taken, or a redo.
 // A run-time error of a conversion is shown here and becomes a redo.
 Taken take_items(std::string_view line, std::initializer_list<InputTarget> targets,
                  std::vector<Value>& values) {
