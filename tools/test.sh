@@ -34,15 +34,28 @@ echo "== fuzz every parser for ${fuzz_seconds}s"
 CXX=clang++-16 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWITH_FUZZERS=ON \
   -DBUILD_TESTING=OFF -DWARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build-fuzz -j "$jobs"
-for target in build-fuzz/bin/*_fuzz; do
-  [ -x "$target" ] || continue
+# One fuzz target: its log shown when it finds something.
+fuzz() {
+  local target=$1 corpus
   corpus=$(mktemp -d)
   # The overlay loader starts from whole files: random bytes almost never
   # reach the end of one in a short run.
   [ "$(basename "$target")" = overlay_load_fuzz ] && cp examples/overlays/*.OVL "$corpus"
   (cd "$corpus" && ASAN_OPTIONS=detect_leaks=0 "$OLDPWD/$target" -max_total_time="$fuzz_seconds" \
-    -rss_limit_mb=2048 "$corpus" >"$corpus.log" 2>&1) || { cat "$corpus.log"; exit 1; }
+    -rss_limit_mb=2048 "$corpus" >"$corpus.log" 2>&1) || { cat "$corpus.log"; rm -rf "$corpus" "$corpus.log"; return 1; }
   echo "$(basename "$target"): $(grep -o 'Done [0-9]* runs' "$corpus.log" || echo ok)"
   rm -rf "$corpus" "$corpus.log"
+}
+# As many at a time as there are processors: each fuzzer runs on one.
+running=()
+for target in build-fuzz/bin/*_fuzz; do
+  [ -x "$target" ] || continue
+  fuzz "$target" &
+  running+=($!)
+  if [ ${#running[@]} -ge "$jobs" ]; then
+    wait "${running[0]}"
+    running=("${running[@]:1}")
+  fi
 done
+for pid in "${running[@]}"; do wait "$pid"; done
 echo "All tests passed."
