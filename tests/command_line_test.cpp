@@ -13,11 +13,10 @@
 
 namespace {
 
-using testing_support::read_file;
-
 using testing_support::PtyScreen;
-using testing_support::run_redirected;
 using testing_support::TemporaryDirectory;
+using testing_support::read_file;
+using testing_support::run_redirected;
 
 const std::string BIN = PROGRAM_DIR;
 

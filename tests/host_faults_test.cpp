@@ -30,7 +30,6 @@
 namespace {
 
 using testing_support::read_file;
-
 namespace fs = std::filesystem;
 
 using Files = std::map<std::string, std::string>;  // name to bytes

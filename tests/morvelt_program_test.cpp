@@ -19,10 +19,9 @@
 
 namespace {
 
-using testing_support::read_file;
-
 namespace fs = std::filesystem;
 using morvelt_test::new_code_line;
+using testing_support::read_file;
 using testing_support::run_redirected;
 
 const std::string MORVELT = PROGRAM_DIR "/morvelt";
