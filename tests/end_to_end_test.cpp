@@ -14,9 +14,9 @@
 namespace {
 
 using testing_support::PtyScreen;
-using testing_support::TemporaryDirectory;
 using testing_support::read_file;
 using testing_support::run_redirected;
+using testing_support::TemporaryDirectory;
 
 const std::string BIN = PROGRAM_DIR;
 const std::string EXAMPLES = SOURCE_DIR "/examples";

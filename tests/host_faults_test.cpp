@@ -29,8 +29,8 @@
 
 namespace {
 
-using testing_support::read_file;
 namespace fs = std::filesystem;
+using testing_support::read_file;
 
 using Files = std::map<std::string, std::string>;  // name to bytes
 

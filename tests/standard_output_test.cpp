@@ -23,11 +23,11 @@
 
 namespace {
 
+using testing_support::read_file;
 using testing_support::Redirection;
+using testing_support::run_redirected;
 using testing_support::StandardOutput;
 using testing_support::TemporaryDirectory;
-using testing_support::read_file;
-using testing_support::run_redirected;
 
 const std::string BIN = PROGRAM_DIR;
 const std::string EXAMPLES = SOURCE_DIR "/examples";
