@@ -61,7 +61,7 @@ class HostRun : public ::testing::Test {
   }
   int run(const char* module, void (*routine)(), const std::string& typed = {}) {
     terminal_.output.clear();
-    terminal_.input.clear();
+    terminal_.clear_input();
     terminal_.type(typed);
     return use_.run(module, {}, routine);
   }

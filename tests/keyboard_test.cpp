@@ -11,6 +11,7 @@
 
 #include "conventions/console.h"
 #include "conventions/program.h"
+#include "input/key_decoder.h"
 #include "printing/console_inner.h"
 #include "printing/console_state.h"
 #include "screen/screen_model.h"
@@ -34,6 +35,16 @@ class KeyboardTest : public testing_support::ConsoleOnFakeTerminal {
   std::string read(std::string_view keys) {
     fake.type(keys);
     return read_line();
+  }
+
+  // The key bytes typed ahead, taken.
+  std::string read_line_of_what_is_typed_ahead() {
+    std::string keys;
+    for (;;) {
+      const Terminal::KeyRead read = terminal().read_key(0, false);
+      if (read.outcome != Terminal::KeyRead::Outcome::BYTE) return keys;
+      keys += static_cast<char>(read.byte);
+    }
   }
 };
 
@@ -65,7 +76,10 @@ TEST_F(KeyboardTest, TextItems) {
     fake.type("\r<redo>\r");
     input_prompted("", true, {InputTarget::of_text(text)});
     EXPECT_EQ(text, c.text) << "typed [" << c.typed << "]";
-    if (c.text != REDO) fake.input.clear();  // the follow-up was not needed
+    if (c.text != REDO) {  // the follow-up was not needed
+      fake.clear_input();
+      terminal().discard_typeahead();
+    }
   }
 }
 
@@ -214,32 +228,31 @@ TEST_F(KeyboardTest, The256thCharacterIsRefusedWithABeep) {
 
 TEST_F(KeyboardTest, TerminalKeysAreDecoded) {
   struct Case {
-    std::vector<int> keys;  // bytes and pauses
+    std::vector<std::string_view> typed;  // pieces, with a pause between them
+    int pause_ms;
     std::string line;
     int bells;
   };
-  auto bytes = [](std::string_view text, std::vector<int> tail = {}) {
-    std::vector<int> keys(text.begin(), text.end());
-    for (int& k : keys) k = static_cast<unsigned char>(k);
-    keys.insert(keys.end(), tail.begin(), tail.end());
-    return keys;
-  };
-  std::vector<int> lone_esc = bytes("abc\x1b", {KEY_TIMEOUT});
-  for (int k : bytes("x\r")) lone_esc.push_back(k);
+  constexpr int SHORT = ESCAPE_TIME_MS / 2;
+  constexpr int LONG = ESCAPE_TIME_MS * 2;
   const Case cases[] = {
-      {bytes("ab\x1b[D\x1b[DX\r"), "Xb", 0},
-      {bytes("ab\x1b[H\x1b[2~X\x1b[F!\r"), "Xab!", 0},
-      {bytes("abc\x7f\x7f\r"), "a", 0},
-      {bytes("abc\x1b[200~d\r"), "abcd", 1},  // an unknown sequence beeps, nothing typed
-      {bytes("ab\x1b[A\r"), "ab", 1},
-      {bytes("one two\x1b[1;5D\x1b[3~\r"), "one wo", 0},
-      {lone_esc, "x", 0},
-      {bytes("caf\xc3\xa9\r"), "caf\x82", 0},
-      {bytes("a\tb\x0a\r"), "a       b", 0},
+      {{"ab\x1b[D\x1b[DX\r"}, 0, "Xb", 0},
+      {{"ab\x1b[H\x1b[2~X\x1b[F!\r"}, 0, "Xab!", 0},
+      {{"abc\x7f\x7f\r"}, 0, "a", 0},
+      {{"abc\x1b[200~d\r"}, 0, "abcd", 1},  // an unknown sequence beeps, nothing typed
+      {{"ab\x1b[A\r"}, 0, "ab", 1},
+      {{"one two\x1b[1;5D\x1b[3~\r"}, 0, "one wo", 0},
+      {{"abc\x1b", "x\r"}, LONG, "x", 0},           // a lone Esc
+      {{"ab\x1b[", "D\x1b", "[DX\r"}, SHORT, "Xb", 0},  // sequences split, each in time
+      {{"caf\xc3\xa9\r"}, 0, "caf\x82", 0},
+      {{"a\tb\x0a\r"}, 0, "a       b", 0},
   };
   for (const Case& c : cases) {
+    for (std::string_view piece : c.typed) {
+      fake.type(piece);
+      fake.pause(c.pause_ms);
+    }
     start();
-    fake.input.assign(c.keys.begin(), c.keys.end());
     EXPECT_EQ(read_line(), c.line);
     EXPECT_EQ(bells(), c.bells) << c.line;
     TearDown();
@@ -290,9 +303,10 @@ TEST_F(KeyboardTest, CtrlCPutsBreakBehindTheTypedText) {
 
 TEST_F(KeyboardTest, EarlierBreakActsWhenTheLineWaitsForAKey) {
   start();
-  fake.break_flag = true;
+  fake.event(EVENT_BREAK);
   fake.type("typed ahead\r");
-  fake.input.push_back(KEY_TIMEOUT);  // nothing more typed: read_line has to wait
+  fake.pause(1000);
+  fake.type("late");  // not there yet: read_line has to wait
   EXPECT_EQ(read_line(), "typed ahead");
   EXPECT_THROW(read_line(), ProgramExit);
   EXPECT_EQ(row(1), "typed ahead*Break*");
@@ -367,13 +381,47 @@ TEST_F(KeyboardTest, RedirectedOutputGetsEachAnswerOnce) {
                 long_prompt + std::string(20, 'L') + "\r\n");
 }
 
-TEST_F(KeyboardTest, WaitKeyTakesNothing) {
+TEST_F(KeyboardTest, WaitKeyWaitsForANewKeyAndTakesNothing) {
   start();
+  fake.type("a");  // typed before the wait: it does not end it
+  fake.pause(700);
   fake.type("x");
   wait_key();
-  EXPECT_EQ(fake.wait_count, 1);
-  ASSERT_EQ(fake.input.size(), 1u);
-  EXPECT_EQ(fake.input.front(), 'x');
+  EXPECT_EQ(fake.now(), 700);
+  EXPECT_EQ(read_line_of_what_is_typed_ahead(), "ax");
+}
+
+TEST_F(KeyboardTest, WaitKeyEndsAtACtrlBreakMadeDuringIt) {
+  start();
+  fake.event(EVENT_BREAK);  // before the wait: it does not end it
+  fake.pause(300);
+  fake.event(EVENT_BREAK);
+  fake.pause(300);
+  fake.type("x");
+  wait_key();
+  EXPECT_EQ(fake.now(), 300);
+}
+
+TEST_F(KeyboardTest, TheQuitKeyAtAWaitEndsTheProgram) {
+  for (const bool typed_ahead : {false, true}) {
+    start();
+    fake.type("ab");
+    if (!typed_ahead) fake.pause(500);
+    fake.type("\x1c");
+    fake.pause(500);
+    fake.type("later");
+    try {
+      wait_key();
+      ADD_FAILURE() << "the quit key should end the program";
+    } catch (const ProgramExit& exit) {
+      EXPECT_EQ(exit.exit_code, 131);
+    }
+    EXPECT_EQ(fake.now(), typed_ahead ? 0 : 500);
+    // The keys typed ahead go with it.
+    EXPECT_FALSE(terminal().read_key(0, false).outcome == Terminal::KeyRead::Outcome::BYTE);
+    TearDown();
+    fake = FakeTerminal();
+  }
 }
 
 }  // namespace

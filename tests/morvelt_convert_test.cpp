@@ -14,7 +14,7 @@
 #include "conventions/program.h"
 #include "overlay_converter/convert_all_overlays.h"
 #include "overlay_converter/load_save_overlay.h"
-#include "ports/terminal_port.h"
+#include "ports/terminal_device.h"
 #include "testing/fake_terminal.h"
 #include "testing/test_runtime.h"
 #include "tests/morvelt_overlay_files.h"

@@ -8,7 +8,7 @@
 
 #include "conventions/program.h"
 #include "overlay_converter/convert_all_overlays.h"
-#include "ports/terminal_port.h"
+#include "ports/terminal_device.h"
 #include "testing/fake_file_system.h"
 #include "testing/fake_terminal.h"
 #include "testing/test_runtime.h"

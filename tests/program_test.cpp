@@ -98,7 +98,7 @@ TEST(ProgramTest, ErrorReportRedirectedEndsAtOnce) {
       std::regex_match(fake.output, std::regex("before\r\nBad file name in module KESTRIN  at address "
                                                "[0-9A-F]{4}:[0-9A-F]{4}\r\n")))
       << fake.output;
-  EXPECT_EQ(fake.discard_count, 0);  // no pause
+  EXPECT_EQ(fake.output.find("Hit any key"), std::string::npos);  // no pause
   EXPECT_TRUE(fake.restored);
 }
 
@@ -117,10 +117,13 @@ TEST(ProgramTest, SameCallGivesSamePlace) {
 TEST(ProgramTest, EndPauseOnTheConsole) {
   FakeTerminal fake;
   fake.cursor_at = {5, 1};
-  fake.type("k");
+  fake.type("k");  // typed ahead: thrown away, it does not end the pause
+  fake.pause(500);
+  fake.type("jl");
   int code = run_with(fake, {}, [] { fail(OVERFLOW_ERROR); });
   EXPECT_EQ(code, 255);
-  EXPECT_EQ(fake.discard_count, 2);
+  EXPECT_EQ(fake.now(), 500);
+  EXPECT_EQ(fake.given_back, "");  // the key that ended it is read, the rest thrown away
   EXPECT_NE(fake.output.find("Overflow"), std::string::npos);
   EXPECT_NE(fake.output.find("Hit any key to return to system"), std::string::npos);
 }
@@ -156,7 +159,7 @@ std::string report_of(std::string_view message, CallSite site) {
 struct Breaking {
   FakeTerminal* terminal = nullptr;
   bool gone = false;
-  int error = 0;
+  HostError error = HostError::NONE;
   bool output_is_work = false;
   bool after_last_item = false;  // broken only once everything is printed
   bool reached_end = false;
@@ -168,9 +171,11 @@ void print_break_print() {
   if (breaking.output_is_work) end_when_output_goes();
   print_text(CONSOLE, "one", SEP_LINE_END);
   console_flush();
+  // The next write out meets the break.
   auto break_output = [] {
     breaking.terminal->output_gone = breaking.gone;
     breaking.terminal->output_error = breaking.error;
+    console_flush();
   };
   if (!breaking.after_last_item) break_output();
   breaking.second_item = std::source_location::current();
@@ -185,18 +190,21 @@ TEST(ProgramTest, StandardOutputThatBreaks) {
   struct Case {
     const char* what;
     bool gone;
-    int error;
+    HostError failure;
+    int error;  // the run-time error reported
     bool output_is_work;
     bool after_last_item;
     int exit_code;
     bool reached_end;
   };
   const Case cases[] = {
-      {"a reader who left: the work goes on", true, 0, false, false, 0, true},
-      {"a reader who left when the output is the work", true, 0, true, false, 0, false},
-      {"a full disk", false, DISK_FULL, false, false, 255, false},
-      {"an I/O error when the output is the work", false, DEVICE_IO_ERROR, true, false, 255, false},
-      {"a full disk found at the end", false, DISK_FULL, false, true, 255, true},
+      {"a reader who left: the work goes on", true, HostError::NONE, 0, false, false, 0, true},
+      {"a reader who left when the output is the work", true, HostError::NONE, 0, true, false, 0, false},
+      {"a full disk", false, HostError::NO_SPACE, DISK_FULL, false, false, 255, false},
+      {"a file-size limit", false, HostError::TOO_LARGE, DISK_FULL, false, false, 255, false},
+      {"an I/O error when the output is the work", false, HostError::IO_ERROR, DEVICE_IO_ERROR, true, false,
+       255, false},
+      {"a full disk found at the end", false, HostError::NO_SPACE, DISK_FULL, false, true, 255, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -205,7 +213,7 @@ TEST(ProgramTest, StandardOutputThatBreaks) {
     breaking = Breaking{};
     breaking.terminal = &fake;
     breaking.gone = c.gone;
-    breaking.error = c.error;
+    breaking.error = c.failure;
     breaking.output_is_work = c.output_is_work;
     breaking.after_last_item = c.after_last_item;
     EXPECT_EQ(run_with(fake, {}, print_break_print), c.exit_code);

@@ -16,7 +16,7 @@
 #include "conventions/console.h"
 #include "conventions/program.h"
 #include "posix/posix_calls.h"
-#include "posix/posix_terminal.h"
+#include "posix/posix_terminal_device.h"
 #include "program/program_start.h"
 #include "testing/test_runtime.h"
 #include "tests/support/pty_screen.h"
@@ -197,7 +197,7 @@ TEST_F(MorveltOutput, AFullDiskIsReportedAndEndsTheRun) {
 std::string standard_error;
 int write_error = 0;
 
-TEST(PosixTerminalOutput, EachWriteFailureIsGoneOrAnError) {
+TEST(PosixTerminalDeviceOutput, EachWriteFailureIsGoneOrAnError) {
   struct Case {
     int reason;
     int exit_code;
@@ -223,7 +223,7 @@ TEST(PosixTerminalOutput, EachWriteFailureIsGoneOrAnError) {
     SCOPED_TRACE(c.reason);
     standard_error.clear();
     write_error = c.reason;
-    conventions::PosixTerminal terminal;
+    conventions::PosixTerminalDevice terminal;
     testing_support::TestRuntime use(terminal);
     std::string name = "morvelt";
     char* argv[] = {name.data()};

@@ -1,5 +1,5 @@
-// The real terminal's own type-ahead buffer.
-#include "posix/type_ahead.h"
+// The type-ahead buffer.
+#include "terminal/type_ahead.h"
 
 #include <gtest/gtest.h>
 

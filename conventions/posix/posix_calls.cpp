@@ -15,13 +15,16 @@ int ioctl_call(int fd, unsigned long request, void* argument) { return ::ioctl(f
 uid_t geteuid_call() { return ::geteuid(); }
 pid_t getpgrp_call() { return ::getpgrp(); }
 gid_t getegid_call() { return ::getegid(); }
+int setrlimit_call(int resource, const struct rlimit* limit) {
+  return ::setrlimit(static_cast<__rlimit_resource_t>(resource), limit);
+}
 
 constexpr PosixCalls REAL{
     open_call,   ::close,      ::read,    ::write,      ::pread,      ::pwrite, ::fstat,    ::stat,
     ::lstat,     ::ftruncate,  ::fchown,  ::fchmod,     fcntl_call,   ::rename, ::unlink,   ::getcwd,
     ::realpath,  ::fdopendir,  ::readdir, ::closedir,   geteuid_call, ::isatty, ioctl_call, ::tcgetattr,
     ::tcsetattr, ::tcflush,    ::poll,    ::nanosleep,  ::sigaction,  ::raise,  ::dup2,     ::sigprocmask,
-    ::tcgetpgrp, getpgrp_call, ::_exit,   getegid_call,
+    ::tcgetpgrp, getpgrp_call, ::_exit,   getegid_call, setrlimit_call,
 };
 
 // Read by signal handlers too: a plain pointer, set before they can run.

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <termios.h>
@@ -58,6 +59,8 @@ struct PosixCalls {
   void (*exit_now)(int code);
   // Files again (entries are only ever added at the end).
   gid_t (*getegid)();
+  // Limits of the process.
+  int (*setrlimit)(int resource, const struct rlimit* limit);
 };
 
 // The real calls.

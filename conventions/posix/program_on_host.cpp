@@ -2,7 +2,7 @@
 // one runtime for the whole run.
 #include "conventions/program.h"
 #include "posix/posix_file_system.h"
-#include "posix/posix_terminal.h"
+#include "posix/posix_terminal_device.h"
 #include "posix/standard_descriptors.h"
 #include "program/program_start.h"
 
@@ -12,9 +12,9 @@ int run_program(std::string_view module_name, int argc, char** argv, void (*main
                 const ProgramAbout& about) {
   // Before anything opens a file: no file may take a standard descriptor.
   const ClosedStandardDescriptors closed = fill_closed_standard_descriptors();
-  PosixTerminal terminal_port(closed.output);
+  PosixTerminalDevice terminal_device(closed.output);
   PosixFileSystem file_system_port;
-  Runtime runtime(terminal_port, file_system_port);
+  Runtime runtime(terminal_device, file_system_port);
   return run_program_on(runtime, module_name, argc, argv, main_routine, about);
 }
 

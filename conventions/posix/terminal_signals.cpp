@@ -1,6 +1,7 @@
 #include "posix/terminal_signals.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,7 +26,6 @@ constexpr int STOPPING[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 constexpr char CANCEL = 0x18;  // CAN ends any escape sequence a terminal is reading
 
-volatile sig_atomic_t break_seen = 0;
 volatile sig_atomic_t breaks = 0;
 volatile sig_atomic_t screen_changed = 0;
 
@@ -117,15 +117,17 @@ sigset_t stop_mask() {
   return mask;
 }
 
-void on_break(int) {
-  break_seen = 1;
-  breaks = breaks + 1;
-}
+void on_break(int) { breaks = breaks + 1; }
 
 void on_termination(int signal_number) {
   if (signal_deferral::defers(signal_number)) return;
   put_terminal_back();
   remove_temporary_files();
+  if (signal_number == SIGQUIT) {
+    // The quit key ends the program as it ends others, without a core.
+    struct rlimit no_core {};
+    posix_calls().setrlimit(RLIMIT_CORE, &no_core);
+  }
   set_default(signal_number);
   unblock(signal_number);
   posix_calls().raise(signal_number);
@@ -194,15 +196,6 @@ void set_restore_sequence(std::string_view bytes) {
   restore_length[next] = static_cast<sig_atomic_t>(length);
   std::atomic_signal_fence(std::memory_order_seq_cst);
   restore_in_use = next;
-}
-
-bool break_pending() { return break_seen != 0; }
-
-bool take_break() {
-  // Cleared only once seen, so that a break arriving in between stays.
-  if (break_seen == 0) return false;
-  break_seen = 0;
-  return true;
 }
 
 unsigned long break_count() { return static_cast<unsigned long>(breaks); }

@@ -3,10 +3,10 @@
 // reach nothing else; the handlers only set flags or do what is safe in a
 // handler (a write, a change of the terminal's modes, an unlink).
 //
-// - SIGINT, the Ctrl-Break: remembered until taken, and counted.
+// - SIGINT, the Ctrl-Break: counted.
 // - Every other signal whose default ends the process: the terminal put
 //   back, the temporary files of saves in progress removed, then the death
-//   of the same signal.
+//   of the same signal; SIGQUIT, the terminal's quit key, leaves no core.
 // - SIGTSTP, SIGTTIN, SIGTTOU: the terminal put back, then the stop; once
 //   continued, the program's modes again and the screen to be drawn anew.
 // - SIGCONT: the program's modes again, the screen to be drawn anew.
@@ -36,9 +36,7 @@ void forget_modes();
 // whatever sequence the program was in the middle of sending.
 void set_restore_sequence(std::string_view bytes);
 
-// Ctrl-Break: whether one is remembered, taking it, and how many came so far.
-bool break_pending();
-bool take_break();
+// How many Ctrl-Breaks came so far.
 unsigned long break_count();
 
 // Whether the screen is to be drawn anew (continued, or a new window size)

@@ -98,6 +98,7 @@ constexpr PosixCalls COUNTED{
     Plain<&PosixCalls::getpgrp>::call,
     Plain<&PosixCalls::exit_now>::call,
     Plain<&PosixCalls::getegid>::call,
+    Entry<&PosixCalls::setrlimit, "setrlimit">::call,
 };
 
 }  // namespace

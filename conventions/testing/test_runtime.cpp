@@ -11,9 +11,9 @@ TestRuntime::TestRuntime(conventions::FileSystemPort& file_system) : runtime_(ow
   own_terminal_.input_terminal = false;
 }
 
-TestRuntime::TestRuntime(conventions::TerminalPort& terminal) : runtime_(terminal, own_file_system_) {}
+TestRuntime::TestRuntime(conventions::TerminalDevice& terminal) : runtime_(terminal, own_file_system_) {}
 
-TestRuntime::TestRuntime(conventions::TerminalPort& terminal, conventions::FileSystemPort& file_system)
+TestRuntime::TestRuntime(conventions::TerminalDevice& terminal, conventions::FileSystemPort& file_system)
     : runtime_(terminal, file_system) {}
 
 int TestRuntime::run(std::string_view module_name, const std::vector<std::string>& arguments,
@@ -22,7 +22,7 @@ int TestRuntime::run(std::string_view module_name, const std::vector<std::string
   std::vector<std::string> words = arguments;
   std::vector<char*> argv{name.data()};
   for (std::string& word : words) argv.push_back(word.data());
-  conventions::Runtime fresh(runtime_.terminal, runtime_.file_system);
+  conventions::Runtime fresh(runtime_.terminal.device(), runtime_.file_system);
   return conventions::run_program_on(fresh, module_name, static_cast<int>(argv.size()), argv.data(),
                                      main_routine);
 }

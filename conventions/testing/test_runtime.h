@@ -20,11 +20,11 @@ class TestRuntime {
  public:
   TestRuntime();
   explicit TestRuntime(conventions::FileSystemPort& file_system);
-  explicit TestRuntime(conventions::TerminalPort& terminal);
-  TestRuntime(conventions::TerminalPort& terminal, conventions::FileSystemPort& file_system);
+  explicit TestRuntime(conventions::TerminalDevice& terminal);
+  TestRuntime(conventions::TerminalDevice& terminal, conventions::FileSystemPort& file_system);
 
   conventions::Runtime& runtime() { return runtime_; }
-  conventions::TerminalPort& terminal() { return runtime_.terminal; }
+  conventions::Terminal& terminal() { return runtime_.terminal; }
   conventions::FileSystemPort& file_system() { return runtime_.file_system; }
 
   // A program's run as from its start, on a runtime of its own over the

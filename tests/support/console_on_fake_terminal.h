@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ports/terminal_port.h"
+#include "ports/terminal_device.h"
 #include "printing/console_inner.h"
 #include "printing/console_state.h"
 #include "runtime/runtime.h"

@@ -32,6 +32,11 @@ std::string command_tail();
 [[noreturn]] void end_program(Where where = CONVENTIONS_HERE);
 // The end after Ctrl-C or Ctrl-Break while a line is read: "*Break*", exit 0.
 [[noreturn]] void break_program(Where where = CONVENTIONS_HERE);
+// The end by the terminal's quit key (Ctrl-\) at a wait for a key: at once,
+// nothing written, the keys typed ahead thrown away, files closed, exit
+// QUIT_EXIT_CODE, as a program ended by that key has.
+inline constexpr int QUIT_EXIT_CODE = 131;
+[[noreturn]] void quit_program(Where where = CONVENTIONS_HERE);
 
 // Says that what the program writes to standard output is its work (a file
 // viewer): once the output has gone (closed, or its reader left) nothing is

@@ -157,4 +157,11 @@ int working_directory_error(HostError error) {
   return fault != 0 ? fault : DEVICE_UNAVAILABLE;
 }
 
+int standard_output_error(HostError error) {
+  if (error == HostError::NO_SPACE || error == HostError::TOO_LARGE) return DISK_FULL;
+  return DEVICE_IO_ERROR;
+}
+
+int standard_input_error(HostError /*error*/) { return DEVICE_IO_ERROR; }
+
 }  // namespace conventions

@@ -1,5 +1,6 @@
 // The numbered errors of the host's failures: the one place where a host
-// error becomes a DOS error number, for each kind of operation.
+// error becomes a DOS error number, for each kind of operation, on files and
+// on standard input and output alike.
 #pragma once
 
 #include "ports/host_error.h"
@@ -37,5 +38,11 @@ int query_error(HostError error);
 int lookup_error(HostError error);
 // Asking the current directory.
 int working_directory_error(HostError error);
+// Writing standard output (a device, a pipe or a file): a full disk or a
+// file-size limit is "Disk full", any other failure "Device I/O error".
+int standard_output_error(HostError error);
+// Reading redirected standard input: "Device I/O error" (its end is no
+// failure).
+int standard_input_error(HostError error);
 
 }  // namespace conventions

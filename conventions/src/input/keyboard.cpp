@@ -14,15 +14,12 @@
 #include "conventions/text_files.h"
 #include "input/key_decoder.h"
 #include "input/line_editor.h"
-#include "ports/terminal_port.h"
+#include "dos_files/host_errors.h"
 #include "printing/console_inner.h"
 #include "runtime/runtime.h"
 
 namespace conventions {
 namespace {
-
-// While read_line waits for a key it looks for a Ctrl-Break this often.
-constexpr int BREAK_POLL_MS = 100;
 
 // The typed line on the screen: where it starts, and what was drawn of it,
 // so that a change redraws only from the first character that differs.
@@ -71,19 +68,17 @@ class LineView {
   std::string shown_;
 };
 
-// The next byte of standard input. When none is typed ahead read_line has
-// to wait, and that is when a Ctrl-Break pressed earlier or meanwhile ends
-// the program.
-int next_byte(TerminalPort& port, bool in_sequence) {
-  if (in_sequence) return port.read_byte(ESCAPE_TIME_MS);
-  int byte = port.read_byte(0);
-  if (byte != KEY_TIMEOUT) return byte;
+using KeyRead = Terminal::KeyRead;
+
+// The next byte of standard input: a key of the keyboard, or a byte of
+// redirected input. When none is there yet read_line has to wait, and that
+// is when a Ctrl-Break pressed earlier or meanwhile ends the program.
+KeyRead next_byte(Terminal& port, bool from_keyboard, bool in_sequence) {
+  if (from_keyboard && in_sequence) return port.read_key(ESCAPE_TIME_MS, false);
+  KeyRead read = from_keyboard ? port.read_key(0, false) : port.read_input_byte(false);
+  if (read.outcome != KeyRead::Outcome::TIMED_OUT) return read;
   console_flush();
-  for (;;) {
-    if (port.take_break()) return KEY_TIMEOUT;
-    byte = port.read_byte(BREAK_POLL_MS);
-    if (byte != KEY_TIMEOUT) return byte;
-  }
+  return from_keyboard ? port.read_key(-1, true) : port.read_input_byte(true);
 }
 
 class LineReader {
@@ -92,6 +87,7 @@ class LineReader {
       : where_(where),
         port_(terminal()),
         from_terminal_(port_.input_is_terminal()),
+        plain_bytes_(!from_terminal_ || port_.keys_are_plain()),
         drawing_(!console_is_redirected()) {}
 
   std::string read() {
@@ -122,42 +118,53 @@ class LineReader {
  private:
   Key next_key() {
     while (keys_.empty()) {
-      int byte = next_byte(port_, from_terminal_ && decoder_.in_sequence());
+      const KeyRead read = next_byte(port_, from_terminal_, from_terminal_ && decoder_.in_sequence());
       // The question could not be shown: standard output failed.
-      if (const int error = port_.output_failure()) {
+      if (const HostError error = port_.output_failure(); error != HostError::NONE) {
         finish();
-        fail(error, where_);
+        fail(standard_output_error(error), where_);
       }
-      if (byte == INPUT_END) {
-        runtime().keyboard.input_after_carriage_return = false;  // whatever input comes next starts afresh
-        finish();
-        fail(INPUT_PAST_END, where_);
-      }
-      if (byte == KEY_TIMEOUT) {
-        if (from_terminal_ && decoder_.in_sequence()) {
+      switch (read.outcome) {
+        case KeyRead::Outcome::BYTE:
+          take_byte(read.byte);
+          break;
+        case KeyRead::Outcome::TIMED_OUT:
+          // Nothing followed the start of a key sequence in time.
           for (const Key& key : decoder_.timeout()) keys_.push_back(key);
-          continue;
-        }
-        finish();
-        break_program(where_);  // a Ctrl-Break while waiting for a key
-      }
-      auto code = static_cast<std::uint8_t>(byte);
-      if (!from_terminal_) {
-        // Redirected input: every byte is the key of that code, undecoded,
-        // but for line feeds. Behind a carriage return one is dropped, so
-        // CR LF is one Enter; any other ends the line as Enter does, so
-        // that files with line feeds only give one answer a line.
-        bool after_carriage_return =
-            std::exchange(runtime().keyboard.input_after_carriage_return, code == 13);
-        if (code == 10 && after_carriage_return) continue;
-        keys_.push_back(Key::character(code == 10 ? std::uint8_t{13} : code));
-      } else {
-        for (const Key& key : decoder_.feed(code)) keys_.push_back(key);
+          break;
+        case KeyRead::Outcome::BREAK:
+          finish();
+          break_program(where_);
+        case KeyRead::Outcome::ENDED:
+          runtime().keyboard.input_after_carriage_return = false;  // whatever input comes next starts afresh
+          finish();
+          fail(INPUT_PAST_END, where_);
+        case KeyRead::Outcome::FAILED:
+          finish();
+          fail(standard_input_error(read.error), where_);
       }
     }
     Key key = keys_.front();
     keys_.pop_front();
     return key;
+  }
+
+  void take_byte(std::uint8_t code) {
+    if (plain_bytes_) {
+      // Redirected input, or a terminal that sends no key sequences: line
+      // feeds end the line as Enter does, but behind a carriage return one
+      // is dropped, so CR LF is one Enter and files (or editors) with line
+      // feeds only give one answer a line.
+      bool after_carriage_return = std::exchange(runtime().keyboard.input_after_carriage_return, code == 13);
+      if (code == 10 && after_carriage_return) return;
+      if (code == 10) code = 13;
+    }
+    if (!from_terminal_) {
+      // Redirected input: every byte is the key of that code, undecoded.
+      keys_.push_back(Key::character(code));
+    } else {
+      for (const Key& key : decoder_.feed(code)) keys_.push_back(key);
+    }
   }
 
   void show_cursor_shape() {
@@ -173,8 +180,9 @@ class LineReader {
   }
 
   Where where_;
-  TerminalPort& port_;
+  Terminal& port_;
   bool from_terminal_;
+  bool plain_bytes_;
   bool drawing_;
   LineEditor editor_;
   KeyDecoder decoder_;
@@ -280,16 +288,17 @@ void input_prompted(std::string_view prompt, bool suppress_question,
 std::string read_line(Where where) { return LineReader(where).read(); }
 
 void wait_key() {
-  // Without a keyboard and a screen the wait returns at once: it is no wait
-  // that output must reach the screen before, so redirected output stays
-  // buffered in large pieces.
-  TerminalPort& port = terminal();
-  if (!port.input_is_terminal() || !port.output_is_terminal()) return;
+  // The keyboard is the terminal, whatever standard input is. Without a
+  // keyboard, or with output that no terminal shows, the wait returns at
+  // once: it is no wait that output must reach the screen before, so
+  // redirected output stays buffered in large pieces.
+  Terminal& port = terminal();
+  if (!port.waits_for_keys()) return;
   console_flush();
   // Nothing to wait for once the screen takes no more output; the next
   // print item tells why.
   if (port.output_broken()) return;
-  port.wait_new_key();
+  if (port.wait_new_key() == Terminal::WaitEnd::QUIT) quit_program();
 }
 
 }  // namespace conventions

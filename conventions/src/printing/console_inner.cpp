@@ -15,15 +15,17 @@ ConsoleState& state() { return runtime().console; }
 
 void start_console() {
   ConsoleState& console = state();
-  TerminalPort& port = terminal();
+  Terminal& port = terminal();
   console.redirected_output.start();
-  if (!port.output_is_terminal()) return;
+  // A terminal that takes no escape sequences is written to as redirected
+  // output is.
+  if (!port.shows_screen()) return;
   int rows = 25;
   if (auto size = port.size()) rows = size->rows;
   if (rows < 2) rows = 2;
   // A terminal that does not say where its cursor is: start on its last
   // row, which scrolls once and so never draws over what is there.
-  auto cursor = port.query_cursor().value_or(std::pair<int, int>{rows, 1});
+  auto cursor = port.ask_cursor_position().value_or(std::pair<int, int>{rows, 1});
   console.writer = std::make_unique<TerminalWriter>(port, rows, cursor.first, cursor.second);
   console.screen = std::make_unique<ScreenModel>(rows, cursor.first, cursor.second, console.writer.get());
   console.screen_output.emplace(*console.screen);

@@ -24,7 +24,7 @@ struct ConsoleState {
   // `step` on the console's print target in use, passed as its own kind so
   // that the print rules call it directly.
   template <typename Step>
-  decltype(auto) on_output(TerminalPort& port, Step step) {
+  decltype(auto) on_output(Terminal& port, Step step) {
     if (screen_output) return step(*screen_output);
     redirected_output.send_to(port);
     return step(redirected_output);

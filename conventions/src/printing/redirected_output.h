@@ -5,15 +5,15 @@
 #include <memory>
 #include <string_view>
 
-#include "ports/terminal_port.h"
 #include "printing/print_target.h"
+#include "terminal/terminal.h"
 
 namespace conventions {
 
 // Every byte as itself, 10 and 13 each as 13 10, nothing wrapped; the
 // column is counted here, 80 columns wide for the print rules, and may run
 // past them. The bytes of one print operation, with the line ends and
-// blanks around its text, are gathered and go to the terminal port in one
+// blanks around its text, are gathered and go to the terminal in one
 // write. A dump of a large file spends its time here: the short steps are
 // inline.
 class RedirectedOutput final : public PrintTarget {
@@ -22,9 +22,9 @@ class RedirectedOutput final : public PrintTarget {
 
   // Column 0, as at the start of a run.
   void start();
-  // The port that the gathered bytes go to: the runtime's, given before
-  // each use, so that the console prints even before it is started.
-  void send_to(TerminalPort& port) { port_ = &port; }
+  // The terminal that the gathered bytes go to: the runtime's, given
+  // before each use, so that the console prints even before it is started.
+  void send_to(Terminal& terminal) { port_ = &terminal; }
 
   int column() const override { return column_; }
   void put(std::string_view bytes) override;
@@ -49,7 +49,7 @@ class RedirectedOutput final : public PrintTarget {
   }
   void grow(std::size_t size);
 
-  TerminalPort* port_ = nullptr;
+  Terminal* port_ = nullptr;
   int column_ = 0;
   std::unique_ptr<char[]> gathered_;
   std::size_t capacity_ = 0;

@@ -2,12 +2,18 @@
 
 #include "conventions/files.h"
 #include "conventions/program.h"
+#include "dos_files/host_errors.h"
 #include "runtime/runtime.h"
 
 namespace conventions {
 
+void fail_if_output_failed(Where where) {
+  const HostError error = terminal().output_failure();
+  if (error != HostError::NONE) fail(standard_output_error(error), where);
+}
+
 void standard_output_broken(Where where) {
-  if (const int error = terminal().output_failure()) fail(error, where);
+  fail_if_output_failed(where);
   if (!runtime().program.output_is_work) return;
   close_all_files_after_error();
   throw ProgramExit{0};

@@ -11,4 +11,8 @@ namespace conventions {
 // output is its work quietly, and otherwise lets the item drop.
 void standard_output_broken(Where where);
 
+// A write of standard output that failed is the run-time error of the call
+// at `where`.
+void fail_if_output_failed(Where where);
+
 }  // namespace conventions

@@ -7,7 +7,7 @@
 namespace conventions {
 
 void end_pause() {
-  TerminalPort& port = terminal();
+  Terminal& port = terminal();
   // No pause where nobody sees it: redirected, or the terminal no longer takes output.
   if (!port.input_is_terminal() || !port.output_is_terminal() || port.output_broken()) return;
   write_straight_line_end();
@@ -17,8 +17,7 @@ void end_pause() {
   volatile long steps = 0;
   for (long k = 0; k < 200L * 1000L; ++k) steps = steps + 1;
   port.discard_typeahead();
-  while (port.read_byte(-1) == KEY_TIMEOUT) {
-  }
+  port.read_key(-1, false);
   port.discard_typeahead();
   write_straight_line_end();
   console_flush();

@@ -4,6 +4,7 @@
 
 #include "conventions/files.h"
 #include "printing/console_inner.h"
+#include "program/broken_output.h"
 #include "program/end_pause.h"
 #include "program/straight_output.h"
 #include "runtime/runtime.h"
@@ -40,7 +41,7 @@ void show_error_report(int number, CallSite site) {
   line += program().module_name;
   line += " at address ";
   line += place;
-  TerminalPort& port = terminal();
+  Terminal& port = terminal();
   if (!port.output_broken()) {
     write_straight_line_end();
     write_straight(line);
@@ -55,7 +56,7 @@ void end_program(Where where) {
   close_all_files(where);
   // What is still buffered goes out now, so that a failure is reported.
   console_flush();
-  if (const int error = terminal().output_failure()) fail(error, where);
+  fail_if_output_failed(where);
   throw ProgramExit{0};
 }
 
@@ -66,9 +67,17 @@ void break_program(Where where) {
   write_straight("*Break*");
   close_all_files(where);
   console_flush();
-  if (const int error = terminal().output_failure()) fail(error, where);
+  fail_if_output_failed(where);
   end_pause();
   throw ProgramExit{0};
+}
+
+void quit_program(Where where) {
+  terminal().discard_typeahead();
+  close_all_files(where);
+  console_flush();
+  fail_if_output_failed(where);
+  throw ProgramExit{QUIT_EXIT_CODE};
 }
 
 }  // namespace conventions

@@ -15,7 +15,7 @@ constexpr std::size_t COMMAND_TAIL_LIMIT = 126;
 
 void finish() {
   finish_console();
-  terminal().restore();
+  terminal().finish();
 }
 
 // The answer to --help or --version, for the shell rather than the screen:
@@ -69,7 +69,7 @@ int run_program_on(Runtime& runtime, std::string_view module_name, int argc, cha
 
   // Nothing of the screen is changed yet: the console's writer tells the
   // terminal what puts it back as it goes.
-  runtime.terminal.start({});
+  runtime.terminal.start();
   start_console();
   try {
     try {

@@ -4,8 +4,8 @@ namespace conventions {
 
 Runtime* runtime_in_use = nullptr;
 
-Runtime::Runtime(TerminalPort& terminal_port, FileSystemPort& file_system_port)
-    : terminal(terminal_port), file_system(file_system_port), previous_(runtime_in_use) {
+Runtime::Runtime(TerminalDevice& terminal_device, FileSystemPort& file_system_port)
+    : terminal(terminal_device), file_system(file_system_port), previous_(runtime_in_use) {
   runtime_in_use = this;
 }
 

@@ -9,21 +9,21 @@
 #include "dos_files/file_table.h"
 #include "input/keyboard_state.h"
 #include "ports/file_system_port.h"
-#include "ports/terminal_port.h"
 #include "printing/console_state.h"
 #include "program/program_state.h"
+#include "terminal/terminal.h"
 
 namespace conventions {
 
 class Runtime {
  public:
   // Puts itself in use until it goes; the runtime in use before comes back then.
-  Runtime(TerminalPort& terminal_port, FileSystemPort& file_system_port);
+  Runtime(TerminalDevice& terminal_device, FileSystemPort& file_system_port);
   ~Runtime();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
-  TerminalPort& terminal;
+  Terminal terminal;
   FileSystemPort& file_system;
   ConsoleState console;
   FileTable files;
@@ -41,7 +41,7 @@ class Runtime {
 extern Runtime* runtime_in_use;
 inline Runtime& runtime() { return *runtime_in_use; }
 
-inline TerminalPort& terminal() { return runtime().terminal; }
+inline Terminal& terminal() { return runtime().terminal; }
 inline FileSystemPort& file_system() { return runtime().file_system; }
 
 }  // namespace conventions

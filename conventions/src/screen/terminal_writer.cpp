@@ -13,26 +13,23 @@ constexpr int ANSI_OF_PC[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace
 
-TerminalWriter::TerminalWriter(TerminalPort& port, int rows, int cursor_row, int cursor_column)
-    : port_(port),
-      rows_(rows),
-      row_(cursor_row),
-      column_(cursor_column),
-      shape_(CursorShape::HIDDEN),
-      changes_(port.cursor_style()) {}
+TerminalWriter::TerminalWriter(Terminal& terminal, int rows, int cursor_row, int cursor_column)
+    : port_(terminal), rows_(rows), row_(cursor_row), column_(cursor_column), shape_(CursorShape::HIDDEN) {}
 
 TerminalWriter::~TerminalWriter() {
-  if (model_ != nullptr) port_.set_screen_redrawer(nullptr);
+  if (model_ != nullptr) port_.set_listener(nullptr);
 }
 
 void TerminalWriter::attached(const ScreenModel& model) {
   model_ = &model;
-  port_.set_screen_redrawer(this);
+  port_.set_listener(this);
 }
 
 void TerminalWriter::publish(bool changed) {
-  if (changed) port_.set_restore_sequence(changes_.restore_sequence());
+  if (changed) port_.set_restore_sequence(changes_.restore_sequence(port_.cursor_style()));
 }
+
+void TerminalWriter::cursor_style_found() { publish(changes_.cursor_shape_changed()); }
 
 void TerminalWriter::send_scroll_region() {
   publish(changes_.scroll_region_set());
@@ -55,7 +52,7 @@ void TerminalWriter::start() {
 
 void TerminalWriter::finish(int cursor_row, int cursor_column) {
   move_to(cursor_row, cursor_column > 80 ? 80 : cursor_column);
-  send(changes_.restore_sequence());
+  send(changes_.restore_sequence(port_.cursor_style()));
   send_out();
 }
 
@@ -66,6 +63,12 @@ void TerminalWriter::flush(int cursor_row, int cursor_column) {
 
 void TerminalWriter::send_out() { port_.flush(); }
 
+void TerminalWriter::note_cursor_shape() {
+  // The style the terminal has is asked before the first change of it.
+  if (!changes_.cursor_shape_changed()) port_.ask_cursor_style();
+  publish(changes_.cursor_shape_set());
+}
+
 void TerminalWriter::set_cursor_shape(CursorShape shape) {
   shape_ = shape;
   publish(changes_.cursor_visibility_set());
@@ -74,11 +77,11 @@ void TerminalWriter::set_cursor_shape(CursorShape shape) {
       send("\x1b[?25l");
       break;
     case CursorShape::UNDERLINE:
-      publish(changes_.cursor_shape_set());
+      note_cursor_shape();
       send("\x1b[4 q\x1b[?25h");
       break;
     case CursorShape::BLOCK:
-      publish(changes_.cursor_shape_set());
+      note_cursor_shape();
       send("\x1b[2 q\x1b[?25h");
       break;
   }

@@ -5,17 +5,17 @@
 #include <cstdint>
 #include <string>
 
-#include "ports/terminal_port.h"
 #include "screen/screen_model.h"
-#include "screen/terminal_changes.h"
+#include "terminal/terminal.h"
+#include "terminal/terminal_changes.h"
 
 namespace conventions {
 
 enum class CursorShape;
 
-class TerminalWriter : public ScreenListener, public ScreenRedrawer {
+class TerminalWriter : public ScreenListener, public TerminalListener {
  public:
-  TerminalWriter(TerminalPort& port, int rows, int cursor_row, int cursor_column);
+  TerminalWriter(Terminal& terminal, int rows, int cursor_row, int cursor_column);
   ~TerminalWriter() override;
   TerminalWriter(const TerminalWriter&) = delete;
   TerminalWriter& operator=(const TerminalWriter&) = delete;
@@ -39,6 +39,8 @@ class TerminalWriter : public ScreenListener, public ScreenRedrawer {
   // the program showed drawn (on as many rows as the terminal has now), the
   // scroll region, the cursor and its shape set again.
   void redraw_screen() override;
+  // The restore sequence anew, with the cursor style as found.
+  void cursor_style_found() override;
 
  private:
   void move_to(int row, int column);
@@ -46,11 +48,12 @@ class TerminalWriter : public ScreenListener, public ScreenRedrawer {
   void send(std::string_view bytes) { port_.write(bytes); }
   void send_out();
   void send_scroll_region();
+  void note_cursor_shape();
   // Tells the terminal the new restore sequence when `changed`; called
   // before the change is sent, so that it covers what reached the terminal.
   void publish(bool changed);
 
-  TerminalPort& port_;
+  Terminal& port_;
   int rows_;
   int row_;  // where the terminal's cursor is; 0 when unknown
   int column_;

@@ -1,4 +1,4 @@
-#include "screen/terminal_changes.h"
+#include "terminal/terminal_changes.h"
 
 namespace conventions {
 namespace {
@@ -13,16 +13,12 @@ bool note(bool& changed) {
 
 }  // namespace
 
-TerminalChanges::TerminalChanges(std::optional<int> cursor_style) {
-  if (cursor_style && *cursor_style >= 0 && *cursor_style <= LAST_CURSOR_STYLE) cursor_style_ = cursor_style;
-}
-
 bool TerminalChanges::scroll_region_set() { return note(scroll_region_); }
 bool TerminalChanges::colours_set() { return note(colours_); }
 bool TerminalChanges::cursor_shape_set() { return note(cursor_shape_); }
 bool TerminalChanges::cursor_visibility_set() { return note(cursor_visibility_); }
 
-std::string TerminalChanges::restore_sequence() const {
+std::string TerminalChanges::restore_sequence(std::optional<int> cursor_style) const {
   std::string bytes;
   // Resetting the scroll region homes the cursor, so it is saved around it.
   // (ESC 7 and ESC 8, written in octal so that no digit joins the escape).
@@ -30,7 +26,8 @@ std::string TerminalChanges::restore_sequence() const {
   if (colours_) bytes += "\x1b[0m";
   if (cursor_shape_) {
     bytes += "\x1b[";
-    bytes += std::to_string(cursor_style_.value_or(0));
+    const bool known = cursor_style && *cursor_style >= 0 && *cursor_style <= LAST_CURSOR_STYLE;
+    bytes += std::to_string(known ? *cursor_style : 0);
     bytes += " q";
   }
   if (cursor_visibility_) bytes += "\x1b[?25h";

@@ -1,4 +1,6 @@
-#include "posix/type_ahead.h"
+#include "terminal/type_ahead.h"
+
+#include <algorithm>
 
 namespace conventions {
 
@@ -9,6 +11,10 @@ void TypeAhead::add(std::string_view bytes) {
   if (bytes_.size() > kept)
     bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<long>(bytes_.size() - kept));
   bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+}
+
+bool TypeAhead::contains(unsigned char byte) const {
+  return std::find(bytes_.begin(), bytes_.end(), byte) != bytes_.end();
 }
 
 unsigned char TypeAhead::take() {

@@ -1,5 +1,5 @@
-// The real terminal's type-ahead buffer: bytes read from the keyboard that
-// the program has not taken yet, oldest first. Pure.
+// The type-ahead buffer: key bytes read from the keyboard that the program
+// has not taken yet, oldest first. Pure.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +19,7 @@ class TypeAhead {
   // Adds bytes behind those held, dropping the oldest beyond CAPACITY.
   void add(std::string_view bytes);
   bool empty() const { return bytes_.empty(); }
+  bool contains(unsigned char byte) const;
   std::size_t size() const { return bytes_.size(); }
   // The oldest byte, taken out; the buffer must not be empty.
   unsigned char take();

@@ -1,0 +1,193 @@
+#include "posix/posix_terminal_device.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+
+#include "posix/posix_calls.h"
+#include "posix/posix_host_errors.h"
+#include "posix/terminal_signals.h"
+
+namespace conventions {
+namespace {
+
+namespace signals = terminal_signals;
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = posix_calls().write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+void set_modes(int fd, const struct termios& modes) {
+  while (posix_calls().tcsetattr(fd, TCSANOW, &modes) != 0 && errno == EINTR) {
+  }
+}
+
+// The controlling terminal, when it is the terminal that standard output
+// shows: the keyboard of a program whose standard input is not it.
+int open_controlling_terminal() {
+  const int fd = posix_calls().open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  struct stat keyboard {};
+  struct stat output {};
+  if (posix_calls().fstat(fd, &keyboard) != 0 || posix_calls().fstat(STDOUT_FILENO, &output) != 0 ||
+      keyboard.st_rdev != output.st_rdev) {
+    posix_calls().close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+PosixTerminalDevice::PosixTerminalDevice(bool output_closed)
+    : output_is_terminal_(posix_calls().isatty(STDOUT_FILENO) == 1),
+      input_is_terminal_(posix_calls().isatty(STDIN_FILENO) == 1),
+      output_closed_(output_closed) {
+  if (const char* type = std::getenv("TERM")) terminal_type_ = type;
+  if (input_is_terminal_) {
+    keyboard_ = STDIN_FILENO;
+  } else if (output_is_terminal_) {
+    keyboard_ = open_controlling_terminal();
+    keyboard_opened_ = keyboard_ >= 0;
+  }
+  // Room for a full buffer and one more write of usual size, so that the
+  // many small writes of a dump never make it grow.
+  buffer_.reserve((std::size_t{1} << 16) + 4096);
+}
+
+PosixTerminalDevice::~PosixTerminalDevice() {
+  if (keyboard_opened_) posix_calls().close(keyboard_);
+}
+
+HostError PosixTerminalDevice::flush_output() {
+  std::string_view left(buffer_);
+  HostError error = HostError::NONE;
+  while (!left.empty()) {
+    const ssize_t n = posix_calls().write(STDOUT_FILENO, left.data(), left.size());
+    if (n > 0) {
+      left.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // An output that another program made non-blocking: wait for room.
+      struct pollfd poller {
+        STDOUT_FILENO, POLLOUT, 0
+      };
+      posix_calls().poll(&poller, 1, -1);
+    } else {
+      // A write that takes nothing and gives no reason is a full disk.
+      error = n == 0 ? HostError::NO_SPACE : host_error_of(errno);
+      break;
+    }
+  }
+  buffer_.clear();
+  return error;
+}
+
+void PosixTerminalDevice::write_error_output(std::string_view bytes) { write_all(STDERR_FILENO, bytes); }
+
+DeviceRead PosixTerminalDevice::read(InputSource source, char* buffer, std::size_t size, int timeout_ms) {
+  const int fd = source == InputSource::KEYBOARD ? keyboard_ : STDIN_FILENO;
+  if (fd < 0) return {DeviceRead::Outcome::ENDED};
+  struct pollfd poller {
+    fd, POLLIN, 0
+  };
+  const int ready = posix_calls().poll(&poller, 1, timeout_ms);
+  if (ready == 0) return {DeviceRead::Outcome::TIMED_OUT};
+  if (ready < 0) {
+    if (errno == EINTR) return {DeviceRead::Outcome::INTERRUPTED};
+    return {DeviceRead::Outcome::FAILED, 0, host_error_of(errno)};
+  }
+  const ssize_t n = posix_calls().read(fd, buffer, size);
+  if (n > 0) return {DeviceRead::Outcome::BYTES, static_cast<std::size_t>(n)};
+  if (n == 0) return {DeviceRead::Outcome::ENDED};
+  if (errno == EINTR) return {DeviceRead::Outcome::INTERRUPTED};
+  if (errno == EAGAIN || errno == EWOULDBLOCK) return {DeviceRead::Outcome::TIMED_OUT};
+  return {DeviceRead::Outcome::FAILED, 0, host_error_of(errno)};
+}
+
+void PosixTerminalDevice::give_back(std::string_view keys) {
+  if (keyboard_ < 0) return;
+  for (const char key : keys) {
+    char byte = key;
+    if (posix_calls().ioctl(keyboard_, TIOCSTI, &byte) != 0) return;
+  }
+}
+
+void PosixTerminalDevice::raw_keyboard_modes() {
+  if (keyboard_ < 0 || posix_calls().tcgetattr(keyboard_, &found_modes_) != 0) return;
+  struct termios raw = found_modes_;
+  // Keys arrive one at a time and unchanged: no echo, no line buffering, no
+  // flow control from keys, Enter as 13. The signal keys are the program's
+  // own keys when the keyboard is its standard input; otherwise they stay
+  // the terminal's, for every program of the job.
+  tcflag_t local_off = ECHO | ICANON | IEXTEN;
+  if (!keyboard_opened_) local_off |= ISIG;
+  raw.c_lflag &= static_cast<tcflag_t>(~local_off);
+  raw.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT));
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  signals::keep_modes(keyboard_, found_modes_, raw);
+  set_modes(keyboard_, raw);
+  modes_taken_ = true;
+}
+
+void PosixTerminalDevice::keyboard_modes_as_found() {
+  if (!modes_taken_) return;
+  // TCSANOW keeps the keys typed during the run for the shell.
+  set_modes(keyboard_, found_modes_);
+  signals::forget_modes();
+  modes_taken_ = false;
+}
+
+bool PosixTerminalDevice::found_modes_turn_enter_into_line_feed() {
+  return modes_taken_ && (found_modes_.c_iflag & ICRNL) != 0 && (found_modes_.c_iflag & IGNCR) == 0;
+}
+
+std::optional<TerminalSize> PosixTerminalDevice::window_size() {
+  struct winsize window {};
+  if (posix_calls().ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) != 0 || window.ws_row == 0) return std::nullopt;
+  return TerminalSize{window.ws_row, window.ws_col};
+}
+
+void PosixTerminalDevice::watch_events() { signals::install(keyboard_ >= 0 ? keyboard_ : STDOUT_FILENO); }
+
+unsigned PosixTerminalDevice::take_events() {
+  unsigned events = EVENT_NONE;
+  const unsigned long breaks = signals::break_count();
+  if (breaks != breaks_taken_) {
+    breaks_taken_ = breaks;
+    events |= EVENT_BREAK;
+  }
+  if (signals::take_screen_change()) events |= EVENT_SCREEN_CHANGED;
+  return events;
+}
+
+bool PosixTerminalDevice::in_foreground() { return signals::in_foreground(); }
+
+void PosixTerminalDevice::set_restore_sequence(std::string_view bytes) {
+  signals::set_restore_sequence(output_is_terminal_ ? bytes : std::string_view{});
+}
+
+std::int64_t PosixTerminalDevice::now_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace conventions

@@ -1,0 +1,219 @@
+#include "terminal/terminal.h"
+
+#include <algorithm>
+#include <string>
+
+namespace conventions {
+namespace {
+
+using Outcome = DeviceRead::Outcome;
+
+constexpr std::size_t READ_CHUNK = 512;
+// A wait for ever still looks up now and then: a signal that came just
+// before the device began to wait is seen all the same.
+constexpr int LONGEST_READ_MS = 1000;
+
+bool takes_escape_sequences(std::string_view terminal_type) {
+  return !terminal_type.empty() && terminal_type != "dumb";
+}
+
+}  // namespace
+
+Terminal::Terminal(TerminalDevice& device)
+    : device_(device),
+      output_terminal_(device.output_is_terminal()),
+      input_terminal_(device.input_is_terminal()),
+      keyboard_(device.has_keyboard()),
+      takes_escapes_(takes_escape_sequences(device.terminal_type())),
+      output_(device.output_closed_at_start() ? Output::GONE : Output::WORKING) {}
+
+void Terminal::write(std::string_view bytes) {
+  if (output_ != Output::WORKING) return;
+  device_.write_output(bytes);
+  buffered_ += bytes.size();
+  if (buffered_ >= FLUSH_SIZE) flush();
+}
+
+void Terminal::flush() {
+  if (output_ != Output::WORKING) return;
+  buffered_ = 0;
+  const HostError error = device_.flush_output();
+  if (error != HostError::NONE) lose_output(error);
+}
+
+// A reader who left, or an output that is no more, has gone; anything else
+// is a failure the program reports.
+void Terminal::lose_output(HostError error) {
+  if (error == HostError::CLOSED || error == HostError::BAD_HANDLE) {
+    output_ = Output::GONE;
+    return;
+  }
+  output_ = Output::FAILED;
+  failure_ = error;
+}
+
+void Terminal::start() {
+  device_.watch_events();
+  if (!keyboard_) return;
+  device_.raw_keyboard_modes();
+  modes_taken_ = true;
+  // Keys typed before now came through the modes the program found.
+  std::string early;
+  char chunk[READ_CHUNK];
+  while (early.size() < 2 * TypeAhead::CAPACITY) {
+    const DeviceRead read = device_.read(InputSource::KEYBOARD, chunk, sizeof chunk, 0);
+    if (read.outcome == Outcome::INTERRUPTED) continue;
+    if (read.outcome != Outcome::BYTES) break;
+    early.append(chunk, read.count);
+  }
+  conversation_.typed_before_start(early, device_.found_modes_turn_enter_into_line_feed());
+}
+
+std::optional<std::pair<int, int>> Terminal::ask_cursor_position() {
+  // The answers come on the keyboard; a terminal that takes no escape
+  // sequences is asked nothing.
+  if (!shows_screen() || !keyboard_ || output_broken()) return std::nullopt;
+  write(conversation_.ask_at_start(now()));
+  flush();
+  // A terminal answers both at once; what it is decides later questions.
+  const std::int64_t deadline = now() + ANSWER_TIME_MS;
+  while ((conversation_.waiting_for(Question::CURSOR_POSITION) ||
+          conversation_.waiting_for(Question::TERMINAL_CLASS)) &&
+         !output_broken()) {
+    const std::int64_t left = deadline - now();
+    if (left <= 0) break;
+    const Outcome outcome = read_keyboard(static_cast<int>(left));
+    if (outcome == Outcome::ENDED || outcome == Outcome::FAILED) break;
+  }
+  return conversation_.cursor_position();
+}
+
+void Terminal::ask_cursor_style() {
+  if (shows_screen() && keyboard_) write(conversation_.ask_cursor_style(now()));
+}
+
+void Terminal::set_restore_sequence(std::string_view bytes) {
+  device_.set_restore_sequence(shows_screen() ? bytes : std::string_view{});
+}
+
+DeviceRead::Outcome Terminal::read_keyboard(int timeout_ms) {
+  int wait = timeout_ms < 0 ? LONGEST_READ_MS : std::min(timeout_ms, LONGEST_READ_MS);
+  if (const auto deadline = conversation_.deadline())
+    wait = static_cast<int>(std::clamp<std::int64_t>(*deadline - now(), 0, wait));
+  const bool style_known = conversation_.cursor_style().has_value();
+  char chunk[READ_CHUNK];
+  const DeviceRead read = device_.read(InputSource::KEYBOARD, chunk, sizeof chunk, wait);
+  if (read.outcome == Outcome::BYTES) conversation_.feed(std::string_view(chunk, read.count), now());
+  conversation_.tick(now());
+  take_events();
+  if (!style_known && conversation_.cursor_style() && listener_ != nullptr) listener_->cursor_style_found();
+  return read.outcome;
+}
+
+void Terminal::drain_keyboard() {
+  // Bounded, so that a key held down cannot keep the program here.
+  for (std::size_t k = 0; k < 2 * TypeAhead::CAPACITY / READ_CHUNK; ++k) {
+    const Outcome outcome = read_keyboard(0);
+    if (outcome != Outcome::BYTES && outcome != Outcome::INTERRUPTED) return;
+  }
+}
+
+void Terminal::take_events() {
+  conversation_.events(device_.take_events());
+  if (!conversation_.take_screen_change()) return;
+  if (listener_ != nullptr && output_ == Output::WORKING && shows_screen() && device_.in_foreground())
+    listener_->redraw_screen();
+}
+
+Terminal::KeyRead Terminal::read_key(int timeout_ms, bool break_ends) {
+  const std::int64_t deadline = now() + std::max(timeout_ms, 0);
+  for (bool first = true;; first = false) {
+    if (conversation_.has_key()) return {KeyRead::Outcome::BYTE, conversation_.take_key()};
+    if (break_ends && conversation_.take_break()) return {KeyRead::Outcome::BREAK};
+    if (!keyboard_) return {KeyRead::Outcome::ENDED};
+    const std::int64_t left = deadline - now();
+    if (timeout_ms >= 0 && left <= 0 && !first) return {KeyRead::Outcome::TIMED_OUT};
+    const Outcome outcome = read_keyboard(timeout_ms < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(left, 0)));
+    // A keyboard that fails has gone as one that ends.
+    if ((outcome == Outcome::ENDED || outcome == Outcome::FAILED) && !conversation_.has_key())
+      return {KeyRead::Outcome::ENDED};
+  }
+}
+
+Terminal::KeyRead Terminal::read_input_byte(bool wait) {
+  for (;;) {
+    if (wait && conversation_.take_break()) return {KeyRead::Outcome::BREAK};
+    char byte = 0;
+    const DeviceRead read = device_.read(InputSource::STANDARD_INPUT, &byte, 1, wait ? LONGEST_READ_MS : 0);
+    take_events();
+    switch (read.outcome) {
+      case Outcome::BYTES:
+        return {KeyRead::Outcome::BYTE, static_cast<unsigned char>(byte)};
+      case Outcome::ENDED:
+        return {KeyRead::Outcome::ENDED};
+      case Outcome::FAILED:
+        return {KeyRead::Outcome::FAILED, 0, read.error};
+      case Outcome::TIMED_OUT:
+      case Outcome::INTERRUPTED:
+        if (!wait) return {KeyRead::Outcome::TIMED_OUT};
+        break;
+    }
+  }
+}
+
+Terminal::WaitEnd Terminal::wait_new_key() {
+  if (!waits_for_keys()) return WaitEnd::NO_WAIT;
+  flush();
+  if (output_broken()) return WaitEnd::NO_WAIT;
+  // Keys typed before the call do not end the wait, nor does a Ctrl-Break
+  // made before it.
+  drain_keyboard();
+  conversation_.begin_wait();
+  for (;;) {
+    switch (conversation_.wait_state()) {
+      case TerminalConversation::WaitState::WAITING:
+        break;
+      case TerminalConversation::WaitState::KEY:
+        return WaitEnd::KEY;
+      case TerminalConversation::WaitState::BREAK:
+        return WaitEnd::BREAK;
+      case TerminalConversation::WaitState::QUIT:
+        // As the terminal's quit key does: what is typed ahead goes too.
+        conversation_.discard_keys();
+        return WaitEnd::QUIT;
+    }
+    const Outcome outcome = read_keyboard(-1);
+    if (outcome == Outcome::ENDED || outcome == Outcome::FAILED) return WaitEnd::NO_WAIT;
+  }
+}
+
+void Terminal::discard_typeahead() {
+  // What the system holds is read first, so that an answer on its way is
+  // still told apart from the keys.
+  if (keyboard_) drain_keyboard();
+  conversation_.discard_keys();
+}
+
+void Terminal::finish() {
+  flush();
+  if (modes_taken_) {
+    // A program in the background leaves the keyboard to the foreground.
+    if (device_.in_foreground()) {
+      // Answers still due would reach whoever reads the keyboard next.
+      while (conversation_.questions_waiting()) {
+        const std::int64_t left = conversation_.answers_due_until() - now();
+        if (left <= 0) break;
+        const Outcome outcome = read_keyboard(static_cast<int>(left));
+        if (outcome == Outcome::ENDED || outcome == Outcome::FAILED) break;
+      }
+      conversation_.give_up_questions();
+      drain_keyboard();
+      device_.give_back(conversation_.take_all_keys());
+    }
+    device_.keyboard_modes_as_found();
+    modes_taken_ = false;
+  }
+  device_.set_restore_sequence({});
+}
+
+}  // namespace conventions

@@ -1,0 +1,136 @@
+// The terminal, standard input and output as the library uses them: the
+// conversation with the terminal driven over the host's byte device. Here
+// are the reads with their time limits and the waits; what the bytes mean
+// is the conversation's.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "ports/host_error.h"
+#include "ports/terminal_device.h"
+#include "terminal/terminal_conversation.h"
+
+namespace conventions {
+
+// Told by the terminal of what it learnt during a read or a wait.
+class TerminalListener {
+ public:
+  // The screen may no longer show what the program showed: the program was
+  // continued after a stop, or the window changed its size.
+  virtual void redraw_screen() = 0;
+  // The terminal said its cursor style (after the restore sequence was made).
+  virtual void cursor_style_found() = 0;
+
+ protected:
+  ~TerminalListener() = default;
+};
+
+class Terminal {
+ public:
+  // How long the start waits for the cursor's place.
+  static constexpr int ANSWER_TIME_MS = 500;
+  // The buffered output goes out once it holds this much.
+  static constexpr std::size_t FLUSH_SIZE = std::size_t{1} << 16;
+
+  explicit Terminal(TerminalDevice& device);
+
+  TerminalDevice& device() { return device_; }
+
+  // What the standard descriptors are, decided once at start.
+  bool output_is_terminal() const { return output_terminal_; }
+  bool input_is_terminal() const { return input_terminal_; }
+  // The screen is drawn: the output is a terminal that takes escape
+  // sequences. A terminal that takes none (TERM dumb or unset) is written
+  // to as redirected output is.
+  bool shows_screen() const { return output_terminal_ && takes_escapes_; }
+  // A wait for a key waits: the output is a terminal and there is a keyboard.
+  bool waits_for_keys() const { return output_terminal_ && keyboard_; }
+  // The keyboard sends no key sequences: its bytes are plain characters.
+  bool keys_are_plain() const { return !takes_escapes_; }
+
+  // Standard output, buffered. Once it is broken, what is written is dropped.
+  void write(std::string_view bytes);
+  void flush();
+  // It has gone (closed at start, its reader left) or a write failed.
+  bool output_broken() const { return output_ != Output::WORKING; }
+  // Why a write failed; NONE while the output works or when it has gone.
+  HostError output_failure() const { return failure_; }
+  // Standard error, unbuffered: for the report when the output cannot take it.
+  void write_error_output(std::string_view bytes) { device_.write_error_output(bytes); }
+
+  // Events watched; the keyboard's raw modes taken, with the keys typed
+  // before the start.
+  void start();
+  std::optional<TerminalSize> size() { return device_.window_size(); }
+  // Asks the terminal where its cursor is and what terminal it is, and
+  // waits ANSWER_TIME_MS at most for the answers; the place, or none when
+  // it is not known.
+  std::optional<std::pair<int, int>> ask_cursor_position();
+  // Before the program first changes the cursor's shape: the style found
+  // is asked for, where the terminal takes that question.
+  void ask_cursor_style();
+  std::optional<int> cursor_style() const { return conversation_.cursor_style(); }
+
+  void set_listener(TerminalListener* listener) { listener_ = listener; }
+  // What puts the screen back should a signal end or stop the program.
+  void set_restore_sequence(std::string_view bytes);
+
+  struct KeyRead {
+    enum class Outcome : std::uint8_t { BYTE, TIMED_OUT, BREAK, ENDED, FAILED };
+    Outcome outcome = Outcome::TIMED_OUT;
+    unsigned char byte = 0;
+    HostError error = HostError::NONE;  // FAILED
+  };
+  // A key byte of the keyboard, waiting `timeout_ms` at most (negative: for
+  // ever). With `break_ends`, a Ctrl-Break remembered or made meanwhile
+  // ends a read that has to wait.
+  KeyRead read_key(int timeout_ms, bool break_ends);
+  // A byte of redirected standard input: TIMED_OUT when none is there yet,
+  // or, with `wait`, awaited; a Ctrl-Break remembered or made meanwhile
+  // then ends the read.
+  KeyRead read_input_byte(bool wait);
+
+  enum class WaitEnd : std::uint8_t { KEY, BREAK, QUIT, NO_WAIT };
+  // Returns at the next key typed after the call, taking nothing, or at a
+  // Ctrl-Break made meanwhile; QUIT for a Ctrl-\ typed ahead or meanwhile,
+  // which is taken with every key typed ahead. NO_WAIT at once when keys
+  // are not waited for, or when the keyboard has gone.
+  WaitEnd wait_new_key();
+  // Throws away the keys typed ahead.
+  void discard_typeahead();
+  bool take_break() { return conversation_.take_break(); }
+
+  // Answers still due awaited for a while, the keys not taken given back,
+  // the keyboard's modes as found.
+  void finish();
+
+ private:
+  enum class Output { WORKING, GONE, FAILED };
+
+  // One read of the keyboard of at most `timeout_ms`, its bytes and the
+  // events fed to the conversation.
+  DeviceRead::Outcome read_keyboard(int timeout_ms);
+  // Everything the keyboard holds now, into the conversation.
+  void drain_keyboard();
+  void take_events();
+  void lose_output(HostError error);
+  std::int64_t now() { return device_.now_ms(); }
+
+  TerminalDevice& device_;
+  TerminalConversation conversation_;
+  TerminalListener* listener_ = nullptr;
+  bool output_terminal_;
+  bool input_terminal_;
+  bool keyboard_;
+  bool takes_escapes_;
+  bool modes_taken_ = false;
+  Output output_;
+  HostError failure_ = HostError::NONE;
+  std::size_t buffered_ = 0;
+};
+
+}  // namespace conventions
