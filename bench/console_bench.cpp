@@ -9,29 +9,43 @@
 #include "conventions/console.h"
 #include "posix/posix_file_system.h"
 #include "printing/console_inner.h"
+#include "ports/terminal_device.h"
 #include "runtime/runtime.h"
 
 namespace {
 
 using namespace conventions;
 
-// A terminal that counts what it is sent and keeps nothing.
-class CountingTerminal : public TerminalPort {
+// A terminal that counts what it is sent and keeps nothing; it answers no
+// question, so the start waits for nothing it cannot have.
+class CountingTerminal : public TerminalDevice {
  public:
   std::size_t sent = 0;
   bool output_is_terminal() override { return true; }
   bool input_is_terminal() override { return true; }
-  void write(std::string_view bytes) override { sent += bytes.size(); }
-  void flush() override {}
-  std::optional<TerminalSize> size() override { return TerminalSize{25, 80}; }
-  std::optional<std::pair<int, int>> query_cursor() override { return std::pair{1, 1}; }
-  int read_byte(int) override { return INPUT_END; }
-  void wait_new_key() override {}
-  void discard_typeahead() override {}
-  bool take_break() override { return false; }
-  bool break_pending() override { return false; }
-  void start(std::string_view) override {}
-  void restore() override {}
+  bool has_keyboard() override { return true; }
+  std::string_view terminal_type() override { return "xterm"; }
+  bool output_closed_at_start() override { return false; }
+  void write_output(std::string_view bytes) override { sent += bytes.size(); }
+  HostError flush_output() override { return HostError::NONE; }
+  void write_error_output(std::string_view) override {}
+  DeviceRead read(InputSource, char*, std::size_t, int timeout_ms) override {
+    clock += timeout_ms < 0 ? 1000 : timeout_ms;
+    return {DeviceRead::Outcome::TIMED_OUT};
+  }
+  void give_back(std::string_view) override {}
+  void raw_keyboard_modes() override {}
+  void keyboard_modes_as_found() override {}
+  bool found_modes_turn_enter_into_line_feed() override { return false; }
+  std::optional<TerminalSize> window_size() override { return TerminalSize{25, 80}; }
+  void watch_events() override {}
+  unsigned take_events() override { return EVENT_NONE; }
+  bool in_foreground() override { return true; }
+  void set_restore_sequence(std::string_view) override {}
+  std::int64_t now_ms() override { return clock; }
+
+ private:
+  std::int64_t clock = 0;
 };
 
 const std::string LINE(80, 'x');

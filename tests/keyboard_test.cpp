@@ -126,6 +126,7 @@ TEST_F(KeyboardTest, NumberItems) {
     }
     TearDown();
     fake = FakeTerminal();
+    runtime().terminal.discard_typeahead();  // the answer left over when a line was taken
   }
 }
 

@@ -1,6 +1,6 @@
 // What the program changed in the terminal, and the bytes that put it back:
 // the restore sequence, and how the terminal writer keeps it up to date.
-#include "screen/terminal_changes.h"
+#include "terminal/terminal_changes.h"
 
 #include <gtest/gtest.h>
 
@@ -38,12 +38,12 @@ TEST(TerminalChangesTest, PutsBackOnlyWhatWasChanged) {
       {std::nullopt, false, true, false, false, "\x1b[0m"},
   };
   for (const Case& c : cases) {
-    TerminalChanges changes(c.style);
+    TerminalChanges changes;
     EXPECT_EQ(c.region && changes.scroll_region_set(), c.region);
     EXPECT_EQ(c.colours && changes.colours_set(), c.colours);
     EXPECT_EQ(c.shape && changes.cursor_shape_set(), c.shape);
     EXPECT_EQ(c.visibility && changes.cursor_visibility_set(), c.visibility);
-    EXPECT_EQ(changes.restore_sequence(), c.restore);
+    EXPECT_EQ(changes.restore_sequence(c.style), c.restore);
     // A change noted again is nothing new.
     EXPECT_FALSE(c.region && changes.scroll_region_set());
   }
@@ -65,6 +65,14 @@ TEST_F(WriterChangesTest, TheTerminalAlwaysKnowsWhatPutsItBack) {
             "7\x1b[r\x1b"
             "8\x1b[0m\x1b[?25h");
   console_set_cursor_shape(CursorShape::BLOCK);
+  // The style is asked before the first change; until the answer is read
+  // the terminal's default style is what puts it back.
+  EXPECT_EQ(fake.restore_sequence,
+            "\x1b"
+            "7\x1b[r\x1b"
+            "8\x1b[0m\x1b[0 q\x1b[?25h");
+  console_flush();
+  runtime().terminal.discard_typeahead();  // reads what the keyboard holds
   EXPECT_EQ(fake.restore_sequence,
             "\x1b"
             "7\x1b[r\x1b"

@@ -121,6 +121,15 @@ int PtyScreen::on_bell(void* user) {
 void PtyScreen::on_terminal_output(const char* bytes, std::size_t length, void* user) {
   // The terminal's answers (to the cursor position query) go to the program.
   auto* self = static_cast<PtyScreen*>(user);
+  // The emulator calls itself a VT100; the terminal being played is what
+  // the test says.
+  std::string identity;
+  const std::string_view answer(bytes, length);
+  if (answer.starts_with("\x1b[?") && answer.ends_with("c")) {
+    identity = "\x1b[?" + self->identity_ + "c";
+    bytes = identity.data();
+    length = identity.size();
+  }
   if (self->answer_for_test_ != nullptr) {
     self->answer_for_test_->append(bytes, length);
   } else if (self->holding_answers_) {

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct VTerm;
@@ -51,6 +52,10 @@ class PtyScreen {
   // released, or for ever.
   void hold_answers() { holding_answers_ = true; }
   void release_answers();
+  // What the terminal answers when asked what it is (the bytes after CSI ?,
+  // up to the final c). By default the answer of a VT420-class terminal
+  // with the usual features, as xterm gives it.
+  void identify_as(std::string parameters) { identity_ = std::move(parameters); }
   // Bytes shown on the terminal as another program (the shell) writes them.
   void show(std::string_view bytes) { feed(bytes.data(), bytes.size()); }
 
@@ -125,6 +130,7 @@ class PtyScreen {
   bool cursor_blinking_ = true;
   bool holding_answers_ = false;
   std::string held_answers_;
+  std::string identity_ = "64;1;2;6;9;15;16;17;18;21;22;28";
   // While the terminal is asked something by a test: its answer lands here,
   // not at the program.
   std::string* answer_for_test_ = nullptr;

@@ -92,6 +92,9 @@ class LineReader {
 
   std::string read() {
     show_cursor_shape();
+    // The question goes out before its answer is read: an output that
+    // cannot take it fails the read before anything is done with the answer.
+    console_flush();
     for (;;) {
       Key key = next_key();
       bool was_insert = editor_.insert_mode();

@@ -13,19 +13,15 @@ constexpr std::size_t READ_CHUNK = 512;
 // before the device began to wait is seen all the same.
 constexpr int LONGEST_READ_MS = 1000;
 
-bool takes_escape_sequences(std::string_view terminal_type) {
-  return !terminal_type.empty() && terminal_type != "dumb";
-}
-
 }  // namespace
 
-Terminal::Terminal(TerminalDevice& device)
-    : device_(device),
-      output_terminal_(device.output_is_terminal()),
-      input_terminal_(device.input_is_terminal()),
-      keyboard_(device.has_keyboard()),
-      takes_escapes_(takes_escape_sequences(device.terminal_type())),
-      output_(device.output_closed_at_start() ? Output::GONE : Output::WORKING) {}
+Terminal::Terminal(TerminalDevice& device) : device_(device) {}
+
+// A terminal that is not named, or named dumb, shows escape sequences as text.
+bool Terminal::takes_escapes() const {
+  const std::string_view type = device_.terminal_type();
+  return !type.empty() && type != "dumb";
+}
 
 void Terminal::write(std::string_view bytes) {
   if (output_ != Output::WORKING) return;
@@ -53,8 +49,9 @@ void Terminal::lose_output(HostError error) {
 }
 
 void Terminal::start() {
+  if (device_.output_closed_at_start()) output_ = Output::GONE;
   device_.watch_events();
-  if (!keyboard_) return;
+  if (!keyboard()) return;
   device_.raw_keyboard_modes();
   modes_taken_ = true;
   // Keys typed before now came through the modes the program found.
@@ -72,7 +69,7 @@ void Terminal::start() {
 std::optional<std::pair<int, int>> Terminal::ask_cursor_position() {
   // The answers come on the keyboard; a terminal that takes no escape
   // sequences is asked nothing.
-  if (!shows_screen() || !keyboard_ || output_broken()) return std::nullopt;
+  if (!shows_screen() || !keyboard() || output_broken()) return std::nullopt;
   write(conversation_.ask_at_start(now()));
   flush();
   // A terminal answers both at once; what it is decides later questions.
@@ -89,7 +86,7 @@ std::optional<std::pair<int, int>> Terminal::ask_cursor_position() {
 }
 
 void Terminal::ask_cursor_style() {
-  if (shows_screen() && keyboard_) write(conversation_.ask_cursor_style(now()));
+  if (shows_screen() && keyboard()) write(conversation_.ask_cursor_style(now()));
 }
 
 void Terminal::set_restore_sequence(std::string_view bytes) {
@@ -129,8 +126,15 @@ Terminal::KeyRead Terminal::read_key(int timeout_ms, bool break_ends) {
   const std::int64_t deadline = now() + std::max(timeout_ms, 0);
   for (bool first = true;; first = false) {
     if (conversation_.has_key()) return {KeyRead::Outcome::BYTE, conversation_.take_key()};
-    if (break_ends && conversation_.take_break()) return {KeyRead::Outcome::BREAK};
-    if (!keyboard_) return {KeyRead::Outcome::ENDED};
+    if (break_ends && conversation_.break_remembered()) {
+      // Keys typed before the Ctrl-Break come first: it ends a read that
+      // has to wait.
+      const Outcome outcome = keyboard() ? read_keyboard(0) : Outcome::ENDED;
+      if (outcome == Outcome::BYTES || outcome == Outcome::INTERRUPTED) continue;
+      conversation_.take_break();
+      return {KeyRead::Outcome::BREAK};
+    }
+    if (!keyboard()) return {KeyRead::Outcome::ENDED};
     const std::int64_t left = deadline - now();
     if (timeout_ms >= 0 && left <= 0 && !first) return {KeyRead::Outcome::TIMED_OUT};
     const Outcome outcome = read_keyboard(timeout_ms < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(left, 0)));
@@ -190,7 +194,7 @@ Terminal::WaitEnd Terminal::wait_new_key() {
 void Terminal::discard_typeahead() {
   // What the system holds is read first, so that an answer on its way is
   // still told apart from the keys.
-  if (keyboard_) drain_keyboard();
+  if (keyboard()) drain_keyboard();
   conversation_.discard_keys();
 }
 

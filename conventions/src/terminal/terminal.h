@@ -40,17 +40,17 @@ class Terminal {
 
   TerminalDevice& device() { return device_; }
 
-  // What the standard descriptors are, decided once at start.
-  bool output_is_terminal() const { return output_terminal_; }
-  bool input_is_terminal() const { return input_terminal_; }
+  // What the standard descriptors are, as the device decided them at start.
+  bool output_is_terminal() const { return device_.output_is_terminal(); }
+  bool input_is_terminal() const { return device_.input_is_terminal(); }
   // The screen is drawn: the output is a terminal that takes escape
   // sequences. A terminal that takes none (TERM dumb or unset) is written
   // to as redirected output is.
-  bool shows_screen() const { return output_terminal_ && takes_escapes_; }
+  bool shows_screen() const { return output_is_terminal() && takes_escapes(); }
   // A wait for a key waits: the output is a terminal and there is a keyboard.
-  bool waits_for_keys() const { return output_terminal_ && keyboard_; }
+  bool waits_for_keys() const { return output_is_terminal() && keyboard(); }
   // The keyboard sends no key sequences: its bytes are plain characters.
-  bool keys_are_plain() const { return !takes_escapes_; }
+  bool keys_are_plain() const { return !takes_escapes(); }
 
   // Standard output, buffered. Once it is broken, what is written is dropped.
   void write(std::string_view bytes);
@@ -119,16 +119,14 @@ class Terminal {
   void take_events();
   void lose_output(HostError error);
   std::int64_t now() { return device_.now_ms(); }
+  bool keyboard() const { return device_.has_keyboard(); }
+  bool takes_escapes() const;
 
   TerminalDevice& device_;
   TerminalConversation conversation_;
   TerminalListener* listener_ = nullptr;
-  bool output_terminal_;
-  bool input_terminal_;
-  bool keyboard_;
-  bool takes_escapes_;
   bool modes_taken_ = false;
-  Output output_;
+  Output output_ = Output::WORKING;
   HostError failure_ = HostError::NONE;
   std::size_t buffered_ = 0;
 };
