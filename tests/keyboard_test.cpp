@@ -328,6 +328,18 @@ TEST_F(KeyboardTest, RedirectedInputTakesBytesAsKeys) {
   }
 }
 
+TEST_F(KeyboardTest, RedirectedInputThatFailsIsADeviceErrorNotItsEnd) {
+  fake.input_terminal = false;
+  fake.input_error = HostError::IS_A_DIRECTORY;
+  start();
+  try {
+    read_line();
+    ADD_FAILURE() << "a failing input should be an error";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.number(), DEVICE_IO_ERROR);
+  }
+}
+
 TEST_F(KeyboardTest, RedirectedInputEndsLinesAtCrLfCrOrLf) {
   struct Case {
     std::string_view bytes;

@@ -180,6 +180,7 @@ Terminal::WaitEnd Terminal::wait_new_key() {
       case TerminalConversation::WaitState::KEY:
         return WaitEnd::KEY;
       case TerminalConversation::WaitState::BREAK:
+        conversation_.take_break();
         return WaitEnd::BREAK;
       case TerminalConversation::WaitState::QUIT:
         // As the terminal's quit key does: what is typed ahead goes too.
