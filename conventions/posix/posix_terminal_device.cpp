@@ -41,16 +41,11 @@ void set_modes(int fd, const struct termios& modes) {
 // The controlling terminal, when it is the terminal that standard output
 // shows: the keyboard of a program whose standard input is not it.
 int open_controlling_terminal() {
-  const int fd = posix_calls().open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  struct stat keyboard {};
-  struct stat output {};
-  if (posix_calls().fstat(fd, &keyboard) != 0 || posix_calls().fstat(STDOUT_FILENO, &output) != 0 ||
-      keyboard.st_rdev != output.st_rdev) {
-    posix_calls().close(fd);
-    return -1;
-  }
-  return fd;
+  // The output's terminal is the controlling one when it tells the session
+  // it belongs to: it fails for any other terminal.
+  pid_t session = 0;
+  if (posix_calls().ioctl(STDOUT_FILENO, TIOCGSID, &session) != 0) return -1;
+  return posix_calls().open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC, 0);
 }
 
 }  // namespace

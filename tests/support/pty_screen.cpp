@@ -163,7 +163,16 @@ void PtyScreen::start(const std::string& program, const std::vector<std::string>
   if (child_ < 0) throw std::runtime_error("forkpty failed");
   if (child_ == 0) {
     if (chdir(directory.c_str()) != 0) _exit(126);
-    setenv("TERM", "xterm-256color", 1);
+    if (terminal_type_.empty()) {
+      unsetenv("TERM");
+    } else {
+      setenv("TERM", terminal_type_.c_str(), 1);
+    }
+    if (!standard_input_.empty()) {
+      const int input = open(standard_input_.c_str(), O_RDONLY);
+      if (input < 0 || dup2(input, 0) < 0) _exit(126);
+      close(input);
+    }
     no_core_files();
     execv(program.c_str(), argv.data());
     _exit(127);

@@ -36,6 +36,11 @@ class PtyScreen {
   // output on the pseudo-terminal.
   void start(const std::string& program, const std::vector<std::string>& arguments,
              const std::string& directory);
+  // Before start: the terminal's type as TERM names it (empty: no TERM at
+  // all), and a file or directory for standard input instead of the
+  // terminal, which stays the controlling one.
+  void set_terminal_type(std::string type) { terminal_type_ = std::move(type); }
+  void set_standard_input(std::string path) { standard_input_ = std::move(path); }
   // The same under a shell with job control, as a user runs it: the program
   // is the shell's foreground job. When the job stops, the shell writes
   // "[stopped N]" and waits for a line (type "\n") before it continues the
@@ -131,6 +136,8 @@ class PtyScreen {
   bool holding_answers_ = false;
   std::string held_answers_;
   std::string identity_ = "64;1;2;6;9;15;16;17;18;21;22;28";
+  std::string terminal_type_ = "xterm-256color";
+  std::string standard_input_;
   // While the terminal is asked something by a test: its answer lands here,
   // not at the program.
   std::string* answer_for_test_ = nullptr;
