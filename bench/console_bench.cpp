@@ -7,9 +7,9 @@
 #include <string>
 
 #include "conventions/console.h"
+#include "ports/terminal_device.h"
 #include "posix/posix_file_system.h"
 #include "printing/console_inner.h"
-#include "ports/terminal_device.h"
 #include "runtime/runtime.h"
 
 namespace {

@@ -153,7 +153,8 @@ TEST(TerminalTest, AFailingInputIsNoEndOfInput) {
 }
 
 TEST(TerminalTest, AnOutputThatHasGoneIsNoFailure) {
-  for (const HostError error : {HostError::CLOSED, HostError::BAD_HANDLE, HostError::NO_SPACE, HostError::IO_ERROR}) {
+  for (const HostError error :
+       {HostError::CLOSED, HostError::BAD_HANDLE, HostError::NO_SPACE, HostError::IO_ERROR}) {
     FakeTerminal fake;
     fake.output_error = error;
     Terminal terminal(fake);

@@ -1,17 +1,22 @@
 #include "posix/posix_terminal_device.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 
 #include "posix/posix_calls.h"
 #include "posix/posix_host_errors.h"
+#include "posix/signal_deferral.h"
 #include "posix/terminal_signals.h"
 
 namespace conventions {
@@ -64,6 +69,33 @@ PosixTerminalDevice::PosixTerminalDevice(bool output_closed)
   // Room for a full buffer and one more write of usual size, so that the
   // many small writes of a dump never make it grow.
   buffer_.reserve((std::size_t{1} << 16) + 4096);
+  struct stat output {};
+  const bool pipe = posix_calls().fstat(STDOUT_FILENO, &output) == 0 &&
+                    (S_ISFIFO(output.st_mode) || S_ISSOCK(output.st_mode));
+  largest_write_ = pipe ? PIPE_BUF : std::numeric_limits<std::size_t>::max();
+  output_kept_for_signals_ = !output_is_terminal_ && !output_closed_;
+  if (output_kept_for_signals_) signals::keep_pending_output(buffer_.data(), 0, 0);
+}
+
+void PosixTerminalDevice::write_output(std::string_view bytes) {
+  if (!output_kept_for_signals_) {
+    buffer_.append(bytes);
+    return;
+  }
+  const std::size_t start = buffer_.size();
+  if (start + bytes.size() > buffer_.capacity()) {
+    // The buffer moves: a signal that would end the program meanwhile waits.
+    const signal_deferral::Stretch stretch;
+    buffer_.append(bytes);
+    signals::keep_pending_output(buffer_.data(), 0, finished_lines_);
+  } else {
+    buffer_.append(bytes);
+  }
+  const void* line_end = bytes.empty() ? nullptr : memrchr(bytes.data(), '\n', bytes.size());
+  if (line_end != nullptr) {
+    finished_lines_ = start + static_cast<std::size_t>(static_cast<const char*>(line_end) - bytes.data()) + 1;
+    signals::pending_output_finished_to(finished_lines_);
+  }
 }
 
 PosixTerminalDevice::~PosixTerminalDevice() {
@@ -71,26 +103,37 @@ PosixTerminalDevice::~PosixTerminalDevice() {
 }
 
 HostError PosixTerminalDevice::flush_output() {
-  std::string_view left(buffer_);
+  std::size_t written = 0;
   HostError error = HostError::NONE;
-  while (!left.empty()) {
-    const ssize_t n = posix_calls().write(STDOUT_FILENO, left.data(), left.size());
+  while (written < buffer_.size()) {
+    // A signal that would end the program waits until what was written is
+    // counted; one that comes while the write waits for room makes it fail
+    // with EINTR, having written nothing (pieces a pipe takes whole), and
+    // then ends the program at once.
+    if (output_kept_for_signals_) signal_deferral::begin();
+    const ssize_t n = posix_calls().write(STDOUT_FILENO, buffer_.data() + written,
+                                          std::min(buffer_.size() - written, largest_write_));
+    const int write_errno = errno;
     if (n > 0) {
-      left.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      written += static_cast<std::size_t>(n);
+      if (output_kept_for_signals_) signals::pending_output_written_to(written);
+    }
+    if (output_kept_for_signals_) signal_deferral::end();
+    if (n > 0 || (n < 0 && write_errno == EINTR)) continue;
+    if (n < 0 && (write_errno == EAGAIN || write_errno == EWOULDBLOCK)) {
       // An output that another program made non-blocking: wait for room.
       struct pollfd poller {
         STDOUT_FILENO, POLLOUT, 0
       };
       posix_calls().poll(&poller, 1, -1);
-    } else {
-      // A write that takes nothing and gives no reason is a full disk.
-      error = n == 0 ? HostError::NO_SPACE : host_error_of(errno);
-      break;
+      continue;
     }
+    // A write that takes nothing and gives no reason is a full disk.
+    error = n == 0 ? HostError::NO_SPACE : host_error_of(write_errno);
+    break;
   }
+  if (output_kept_for_signals_) signals::keep_pending_output(buffer_.data(), 0, 0);
+  finished_lines_ = 0;
   buffer_.clear();
   return error;
 }
@@ -181,7 +224,8 @@ void PosixTerminalDevice::set_restore_sequence(std::string_view bytes) {
 }
 
 std::int64_t PosixTerminalDevice::now_ms() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 

@@ -26,7 +26,7 @@ class PosixTerminalDevice final : public TerminalDevice {
   std::string_view terminal_type() override { return terminal_type_; }
   bool output_closed_at_start() override { return output_closed_; }
 
-  void write_output(std::string_view bytes) override { buffer_.append(bytes); }
+  void write_output(std::string_view bytes) override;
   HostError flush_output() override;
   void write_error_output(std::string_view bytes) override;
 
@@ -49,9 +49,14 @@ class PosixTerminalDevice final : public TerminalDevice {
   bool input_is_terminal_;
   bool output_closed_;
   std::string terminal_type_;
-  int keyboard_ = -1;           // the keyboard's descriptor; -1 when none
+  int keyboard_ = -1;             // the keyboard's descriptor; -1 when none
   bool keyboard_opened_ = false;  // opened here, not standard input
   std::string buffer_;
+  // Redirected output: its finished lines are told to the signal handlers.
+  bool output_kept_for_signals_ = false;
+  std::size_t finished_lines_ = 0;  // the buffer's bytes up to its last line end
+  // The most one write may give a pipe: so much it takes whole or not at all.
+  std::size_t largest_write_;
   bool modes_taken_ = false;
   struct termios found_modes_ {};
   unsigned long breaks_taken_ = 0;

@@ -1,5 +1,7 @@
 #include "posix/terminal_signals.h"
 
+#include <limits.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -43,6 +45,16 @@ char restore_bytes[2][RESTORE_ROOM];
 volatile sig_atomic_t restore_length[2] = {0, 0};
 volatile sig_atomic_t restore_in_use = 0;
 
+// Redirected output not yet written: a pointer and two offsets, each stored
+// at once, so that a handler never sees half a change.
+std::atomic<const char*> pending_bytes{nullptr};
+std::atomic<std::size_t> pending_from{0};
+std::atomic<std::size_t> pending_to{0};
+static_assert(std::atomic<const char*>::is_always_lock_free && std::atomic<std::size_t>::is_always_lock_free);
+
+// How long a dying program waits for a pipe to take more of its output.
+constexpr int PENDING_OUTPUT_WAIT_MS = 100;
+
 void write_all(int fd, const char* bytes, std::size_t length) {
   while (length > 0) {
     const ssize_t n = posix_calls().write(fd, bytes, length);
@@ -59,6 +71,29 @@ void write_all(int fd, const char* bytes, std::size_t length) {
 
 void set_modes(const struct termios& modes) {
   while (posix_calls().tcsetattr(modes_fd, TCSANOW, &modes) != 0 && errno == EINTR) {
+  }
+}
+
+// In pieces a pipe takes whole, each once it has room: a reader that takes
+// nothing more does not keep the program from its end.
+void write_pending_output() {
+  const char* bytes = pending_bytes.load(std::memory_order_relaxed);
+  std::size_t from = pending_from.load(std::memory_order_relaxed);
+  const std::size_t to = pending_to.load(std::memory_order_relaxed);
+  while (bytes != nullptr && from < to) {
+    struct pollfd poller {
+      STDOUT_FILENO, POLLOUT, 0
+    };
+    if (posix_calls().poll(&poller, 1, PENDING_OUTPUT_WAIT_MS) <= 0) return;
+    const ssize_t n =
+        posix_calls().write(STDOUT_FILENO, bytes + from, std::min<std::size_t>(to - from, PIPE_BUF));
+    if (n > 0) {
+      from += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;
+    }
   }
 }
 
@@ -121,6 +156,7 @@ void on_break(int) { breaks = breaks + 1; }
 
 void on_termination(int signal_number) {
   if (signal_deferral::defers(signal_number)) return;
+  write_pending_output();
   put_terminal_back();
   remove_temporary_files();
   if (signal_number == SIGQUIT) {
@@ -197,6 +233,19 @@ void set_restore_sequence(std::string_view bytes) {
   std::atomic_signal_fence(std::memory_order_seq_cst);
   restore_in_use = next;
 }
+
+void keep_pending_output(const char* bytes, std::size_t from, std::size_t to) {
+  pending_to.store(0, std::memory_order_relaxed);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  pending_bytes.store(bytes, std::memory_order_relaxed);
+  pending_from.store(from, std::memory_order_relaxed);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  pending_to.store(to, std::memory_order_relaxed);
+}
+
+void pending_output_finished_to(std::size_t to) { pending_to.store(to, std::memory_order_relaxed); }
+
+void pending_output_written_to(std::size_t from) { pending_from.store(from, std::memory_order_relaxed); }
 
 unsigned long break_count() { return static_cast<unsigned long>(breaks); }
 

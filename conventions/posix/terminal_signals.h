@@ -4,9 +4,10 @@
 // handler (a write, a change of the terminal's modes, an unlink).
 //
 // - SIGINT, the Ctrl-Break: counted.
-// - Every other signal whose default ends the process: the terminal put
-//   back, the temporary files of saves in progress removed, then the death
-//   of the same signal; SIGQUIT, the terminal's quit key, leaves no core.
+// - Every other signal whose default ends the process: the finished lines
+//   of redirected output written out, the terminal put back, the temporary
+//   files of saves in progress removed, then the death of the same signal;
+//   SIGQUIT, the terminal's quit key, leaves no core.
 // - SIGTSTP, SIGTTIN, SIGTTOU: the terminal put back, then the stop; once
 //   continued, the program's modes again and the screen to be drawn anew.
 // - SIGCONT: the program's modes again, the screen to be drawn anew.
@@ -19,6 +20,7 @@
 
 #include <termios.h>
 
+#include <cstddef>
 #include <string_view>
 
 namespace conventions::terminal_signals {
@@ -35,6 +37,14 @@ void forget_modes();
 // The handlers write it to standard output behind a CAN, which cancels
 // whatever sequence the program was in the middle of sending.
 void set_restore_sequence(std::string_view bytes);
+
+// Standard output's bytes not yet written when it is no terminal: a signal
+// that ends the program writes out `bytes` from `from` to `to`, the end of
+// the last finished line, so that what was printed is not lost. The bytes
+// stay where they are until told again.
+void keep_pending_output(const char* bytes, std::size_t from, std::size_t to);
+void pending_output_finished_to(std::size_t to);
+void pending_output_written_to(std::size_t from);
 
 // How many Ctrl-Breaks came so far.
 unsigned long break_count();
