@@ -136,9 +136,9 @@ TEST(ScreenModelTest, EdgesOfTheScreen) {
 TEST_F(ConsoleTest, ColoursAndTheirErrors) {
   start();
   set_colour(15, 0);
-  EXPECT_EQ(runtime().console.screen->attribute(), 15);
+  EXPECT_EQ(runtime().console.screen()->model().attribute(), 15);
   set_colour(16 + 4, 9);  // blinking red on blue (9 mod 8)
-  EXPECT_EQ(runtime().console.screen->attribute(), 128 + 16 + 4);
+  EXPECT_EQ(runtime().console.screen()->model().attribute(), 128 + 16 + 4);
   for (auto [fg, bg] : {std::pair{32, 0}, {0, 16}, {-1, 0}, {0, -1}}) {
     try {
       set_colour(fg, bg);

@@ -72,7 +72,7 @@ class OneTarget {
   std::vector<std::string> rows(std::size_t count) const {
     std::vector<std::string> shown;
     for (std::size_t r = 1; r <= count; ++r)
-      shown.push_back(row_text(*runtime().console.screen, static_cast<int>(r)));
+      shown.push_back(row_text(runtime().console.screen()->model(), static_cast<int>(r)));
     return shown;
   }
 

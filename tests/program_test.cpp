@@ -11,7 +11,7 @@
 
 #include "conventions/console.h"
 #include "printing/console_inner.h"
-#include "program/program_start.h"
+#include "runtime/program_start.h"
 #include "testing/fake_terminal.h"
 #include "testing/test_runtime.h"
 

@@ -17,7 +17,7 @@
 #include "conventions/program.h"
 #include "posix/posix_calls.h"
 #include "posix/posix_terminal_device.h"
-#include "program/program_start.h"
+#include "runtime/program_start.h"
 #include "testing/test_runtime.h"
 #include "tests/support/pty_screen.h"
 

@@ -106,7 +106,7 @@ TEST_F(WriterChangesTest, RedrawShowsTheModelWhateverTheTerminalShowed) {
   testing_support::PtyScreen redrawn;
   redrawn.show_before_start("\x1b[2J\x1b[3;3Hsomething else\x1b[41m\r\nand more\x1b[?25h\x1b[5 q");
   fake.output.clear();
-  runtime().console.writer->redraw_screen();
+  runtime().console.screen()->writer().redraw_screen();
   redrawn.show_before_start(fake.output);
   for (int r = 1; r <= 24; ++r) {
     EXPECT_EQ(redrawn.row(r), drawn.row(r)) << "row " << r;

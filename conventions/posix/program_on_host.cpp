@@ -4,7 +4,7 @@
 #include "posix/posix_file_system.h"
 #include "posix/posix_terminal_device.h"
 #include "posix/standard_descriptors.h"
-#include "program/program_start.h"
+#include "runtime/program_start.h"
 
 namespace conventions {
 

@@ -1,6 +1,6 @@
 #include "testing/test_runtime.h"
 
-#include "program/program_start.h"
+#include "runtime/program_start.h"
 
 namespace testing_support {
 

@@ -34,7 +34,7 @@ class ConsoleOnFakeTerminal : public ::testing::Test {
     conventions::start_console();
   }
   void TearDown() override { conventions::finish_console(); }
-  const conventions::ScreenModel& screen() const { return *conventions::runtime().console.screen; }
+  const conventions::ScreenModel& screen() const { return conventions::runtime().console.screen()->model(); }
   std::string row(int r) const { return row_text(screen(), r); }
 
   FakeTerminal fake;

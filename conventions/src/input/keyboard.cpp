@@ -12,61 +12,15 @@
 #include "conventions/program.h"
 #include "conventions/run_time_error.h"
 #include "conventions/text_files.h"
-#include "input/key_decoder.h"
-#include "input/line_editor.h"
 #include "dos_files/host_errors.h"
+#include "input/key_decoder.h"
+#include "input/keyboard_state.h"
+#include "input/line_editor.h"
 #include "printing/console_inner.h"
-#include "runtime/runtime.h"
+#include "terminal/terminal.h"
 
 namespace conventions {
 namespace {
-
-// The typed line on the screen: where it starts, and what was drawn of it,
-// so that a change redraws only from the first character that differs.
-class LineView {
- public:
-  LineView() : start_(console_cursor()), scrolls_(console_scroll_count()) {}
-
-  void show(const std::string& line, std::size_t cursor) {
-    std::size_t same = 0;
-    while (same < line.size() && same < shown_.size() && line[same] == shown_[same]) ++same;
-    if (same < std::max(line.size(), shown_.size())) {
-      console_set_cursor(place(same, true));
-      for (std::size_t i = same; i < line.size(); ++i)
-        console_draw_symbol(static_cast<std::uint8_t>(line[i]));
-      for (std::size_t i = line.size(); i < shown_.size(); ++i) console_draw_symbol(' ');
-      shown_ = line;
-      follow_scrolling();
-    }
-    console_set_cursor(place(cursor, cursor == line.size()));
-  }
-
- private:
-  // Where the character at `offset` goes. At a row's end `pending_wrap`
-  // gives column 81 of that row (the next character wraps, scrolling when
-  // needed), otherwise column 1 of the next row.
-  CursorPosition place(std::size_t offset, bool pending_wrap) const {
-    long cell = start_.column - 1 + static_cast<long>(offset);
-    long row = start_.row + cell / SCREEN_WIDTH;
-    long column = cell % SCREEN_WIDTH + 1;
-    if (pending_wrap && column == 1 && cell > 0) {
-      --row;
-      column = SCREEN_WIDTH + 1;
-    }
-    return {static_cast<int>(std::max(row, 1L)), static_cast<int>(column)};
-  }
-
-  // Rows that scrolled while the line was drawn moved its start up.
-  void follow_scrolling() {
-    long now = console_scroll_count();
-    start_.row -= static_cast<int>(now - scrolls_);
-    scrolls_ = now;
-  }
-
-  CursorPosition start_;
-  long scrolls_;
-  std::string shown_;
-};
 
 using KeyRead = Terminal::KeyRead;
 
@@ -87,8 +41,9 @@ class LineReader {
       : where_(where),
         port_(terminal()),
         from_terminal_(port_.input_is_terminal()),
-        plain_bytes_(!from_terminal_ || port_.keys_are_plain()),
-        drawing_(!console_is_redirected()) {}
+        plain_bytes_(!from_terminal_ || port_.keys_are_plain()) {
+    console_begin_typed_line();
+  }
 
   std::string read() {
     show_cursor_shape();
@@ -99,14 +54,13 @@ class LineReader {
       Key key = next_key();
       bool was_insert = editor_.insert_mode();
       EditOutcome outcome = editor_.apply(key);
-      if (drawing_) view_.show(editor_.line(), editor_.cursor());
+      console_show_typed_line(editor_.line(), editor_.cursor());
       if (editor_.insert_mode() != was_insert) show_cursor_shape();
       switch (outcome) {
         case EditOutcome::CONTINUE:
           break;
         case EditOutcome::BEEP:
-          // A refusal has nothing to say to a file or a pipe.
-          if (drawing_) console_beep();
+          console_refuse_key();
           break;
         case EditOutcome::END_LINE:
           finish();
@@ -139,7 +93,7 @@ class LineReader {
           finish();
           break_program(where_);
         case KeyRead::Outcome::ENDED:
-          runtime().keyboard.input_after_carriage_return = false;  // whatever input comes next starts afresh
+          keyboard_state().input_after_carriage_return = false;  // whatever input comes next starts afresh
           finish();
           fail(INPUT_PAST_END, where_);
         case KeyRead::Outcome::FAILED:
@@ -158,7 +112,7 @@ class LineReader {
       // feeds end the line as Enter does, but behind a carriage return one
       // is dropped, so CR LF is one Enter and files (or editors) with line
       // feeds only give one answer a line.
-      bool after_carriage_return = std::exchange(runtime().keyboard.input_after_carriage_return, code == 13);
+      bool after_carriage_return = std::exchange(keyboard_state().input_after_carriage_return, code == 13);
       if (code == 10 && after_carriage_return) return;
       if (code == 10) code = 13;
     }
@@ -179,17 +133,15 @@ class LineReader {
   // prompt as typed (no line-fit rule between the two).
   void finish() {
     console_set_cursor_shape(CursorShape::HIDDEN);
-    if (!drawing_) console_write(editor_.line());
+    console_end_typed_line(editor_.line());
   }
 
   Where where_;
   Terminal& port_;
   bool from_terminal_;
   bool plain_bytes_;
-  bool drawing_;
   LineEditor editor_;
   KeyDecoder decoder_;
-  LineView view_;
   std::deque<Key> keys_;
 };
 

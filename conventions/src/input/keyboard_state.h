@@ -10,4 +10,7 @@ struct KeyboardState {
   bool input_after_carriage_return = false;
 };
 
+// The keyboard's state in the run in use.
+KeyboardState& keyboard_state();
+
 }  // namespace conventions

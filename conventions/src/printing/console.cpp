@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "printing/broken_output.h"
 #include "printing/console_inner.h"
 #include "printing/console_state.h"
 #include "printing/line_fit_rule.h"
 #include "printing/print_item.h"
 #include "printing/text_file_printing.h"
 #include "printing/zone_rule.h"
-#include "program/broken_output.h"
-#include "runtime/runtime.h"
+#include "terminal/terminal.h"
 
 namespace conventions {
 namespace {
@@ -21,7 +21,7 @@ namespace {
 // output).
 template <typename Step>
 decltype(auto) on_target(OutputTarget target, Where where, Step step) {
-  if (target.is_console()) return runtime().console.on_output(terminal(), step);
+  if (target.is_console()) return console_state().on_output(step);
   TextFileOutput file(output_file(target.file_number, where), where);
   return step(file);
 }
@@ -63,18 +63,14 @@ bool fits_on_line(OutputTarget target, std::size_t item_length, Where where) {
   return on_target(target, where, [item_length](auto& output) { return fits_on_line(output, item_length); });
 }
 
-void clear_screen() {
-  if (console_is_redirected()) return;
-  runtime().console.screen->clear();
-}
+void clear_screen() { console_state().in_use().clear(); }
 
 void set_colour(int foreground, int background, Where where) {
   if (foreground < 0 || foreground > 31 || background < 0 || background > 15)
     fail(ILLEGAL_FUNCTION_CALL, where);
-  if (console_is_redirected()) return;
   auto attribute =
       static_cast<std::uint8_t>((background % 8) * 16 + foreground % 16 + (foreground >= 16 ? 128 : 0));
-  runtime().console.screen->set_attribute(attribute);
+  console_state().in_use().set_attribute(attribute);
 }
 
 }  // namespace conventions

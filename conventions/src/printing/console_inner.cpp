@@ -4,63 +4,41 @@
 #include <utility>
 
 #include "printing/console_state.h"
-#include "runtime/runtime.h"
+#include "terminal/terminal.h"
 
 namespace conventions {
 namespace {
 
-ConsoleState& state() { return runtime().console; }
+ConsoleKind& console() { return console_state().in_use(); }
 
 }  // namespace
 
 void start_console() {
-  ConsoleState& console = state();
   Terminal& port = terminal();
-  console.redirected_output.start();
   // A terminal that takes no escape sequences is written to as redirected
   // output is.
-  if (!port.shows_screen()) return;
+  if (!port.shows_screen()) {
+    console_state().start(nullptr);
+    return;
+  }
   int rows = 25;
   if (auto size = port.size()) rows = size->rows;
   if (rows < 2) rows = 2;
   // A terminal that does not say where its cursor is: start on its last
   // row, which scrolls once and so never draws over what is there.
   auto cursor = port.ask_cursor_position().value_or(std::pair<int, int>{rows, 1});
-  console.writer = std::make_unique<TerminalWriter>(port, rows, cursor.first, cursor.second);
-  console.screen = std::make_unique<ScreenModel>(rows, cursor.first, cursor.second, console.writer.get());
-  console.screen_output.emplace(*console.screen);
-  console.writer->start();
+  console_state().start(std::make_unique<ScreenConsole>(port, rows, cursor.first, cursor.second));
 }
 
-void finish_console() {
-  ConsoleState& console = state();
-  if (console.writer) {
-    console.writer->finish(console.screen->row(), console.screen->column());
-    console.screen_output.reset();
-    console.writer.reset();
-    console.screen.reset();
-  } else {
-    terminal().flush();
-  }
-}
+void finish_console() { console_state().finish(); }
 
-PrintTarget& console_output() {
-  return state().on_output(terminal(), [](PrintTarget& output) -> PrintTarget& { return output; });
-}
-
-bool console_is_redirected() { return !state().screen_output; }
+PrintTarget& console_output() { return console().output(); }
 
 int console_column() { return console_output().column(); }
 
-CursorPosition console_cursor() {
-  if (console_is_redirected()) return {1, state().redirected_output.column() + 1};
-  return {state().screen->row(), state().screen->column()};
-}
+CursorPosition console_cursor() { return console().cursor(); }
 
-void console_set_cursor(CursorPosition position) {
-  if (console_is_redirected()) return;
-  state().screen->set_cursor(position.row, position.column);
-}
+void console_set_cursor(CursorPosition position) { console().set_cursor(position); }
 
 void console_write(std::string_view bytes) {
   PrintTarget& output = console_output();
@@ -68,29 +46,26 @@ void console_write(std::string_view bytes) {
   output.end_item();
 }
 
-void console_draw_symbol(std::uint8_t code) {
-  if (console_is_redirected()) {
-    console_write(std::string_view(reinterpret_cast<const char*>(&code), 1));
-  } else {
-    state().screen->draw_symbol(code);
-  }
-}
+void console_draw_symbol(std::uint8_t code) { console().draw_symbol(code); }
+
+void console_write_straight(std::string_view text) { console().write_straight(text); }
+
+void console_straight_line_end() { console().straight_line_end(); }
 
 void console_beep() { console_write("\a"); }
 
-void console_set_cursor_shape(CursorShape shape) {
-  if (console_is_redirected()) return;
-  state().writer->set_cursor_shape(shape);
+void console_set_cursor_shape(CursorShape shape) { console().set_cursor_shape(shape); }
+
+void console_flush() { console().flush(); }
+
+void console_begin_typed_line() { console().begin_typed_line(); }
+
+void console_show_typed_line(const std::string& line, std::size_t cursor) {
+  console().show_typed_line(line, cursor);
 }
 
-long console_scroll_count() { return console_is_redirected() ? 0 : state().screen->scroll_count(); }
+void console_refuse_key() { console().refuse_key(); }
 
-void console_flush() {
-  if (console_is_redirected()) {
-    terminal().flush();
-  } else {
-    state().writer->flush(state().screen->row(), state().screen->column());
-  }
-}
+void console_end_typed_line(const std::string& line) { console().end_typed_line(line); }
 
 }  // namespace conventions

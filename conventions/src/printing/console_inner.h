@@ -3,11 +3,13 @@
 // end use. No program calls these.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
-#include "printing/cursor.h"
 #include "printing/print_target.h"
+#include "screen/cursor.h"
 
 namespace conventions {
 
@@ -20,8 +22,6 @@ void finish_console();
 // (when redirected, and also before the start and after the finish).
 PrintTarget& console_output();
 
-// True when standard output is redirected to a file or a pipe.
-bool console_is_redirected();
 // The console's column for the line-fit and zone rules: 0 to 80 on the
 // screen; in redirected output, which does not wrap, it may be more.
 int console_column();
@@ -33,12 +33,20 @@ void console_set_cursor(CursorPosition position);
 void console_write(std::string_view bytes);
 // Draws one byte as its symbol, never as a control code, by the wrap rule.
 void console_draw_symbol(std::uint8_t code);
+// Text drawn as symbols and a line end, by no rule of the print items.
+void console_write_straight(std::string_view text);
+void console_straight_line_end();
 void console_beep();
 void console_set_cursor_shape(CursorShape shape);
-// How many times the print region has scrolled since the program started;
-// lets the line editor keep track of the row its line started on.
-long console_scroll_count();
-// Writes everything the screen model changed out to the terminal.
+// Writes everything the console holds out to standard output.
 void console_flush();
+
+// The line editor's line, from the cursor's place at the begin: shown as
+// it changes (on the screen), a refused key (a beep on the screen), the
+// line ended (written once where nothing of the editing shows).
+void console_begin_typed_line();
+void console_show_typed_line(const std::string& line, std::size_t cursor);
+void console_refuse_key();
+void console_end_typed_line(const std::string& line);
 
 }  // namespace conventions

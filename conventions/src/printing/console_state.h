@@ -1,34 +1,52 @@
-// The one console of the run: the screen model, its writer and the screen as
-// a print target, or redirected standard output.
+// The one console of the run: standard output as bytes until the console
+// starts, then the kind chosen for the whole run (the screen, or bytes
+// still), and bytes again once it has finished.
 #pragma once
 
 #include <memory>
-#include <optional>
 
-#include "printing/redirected_output.h"
-#include "printing/screen_output.h"
-#include "screen/screen_model.h"
-#include "screen/terminal_writer.h"
+#include "printing/console_kind.h"
+#include "printing/redirected_console.h"
+#include "printing/screen_console.h"
+#include "terminal/terminal.h"
 
 namespace conventions {
 
-struct ConsoleState {
-  // Standard output as bytes: when it is redirected, and also before the
-  // screen is taken and after it is given back.
-  RedirectedOutput redirected_output;
-  // While the screen is drawn on.
-  std::unique_ptr<TerminalWriter> writer;
-  std::unique_ptr<ScreenModel> screen;
-  std::optional<ScreenOutput> screen_output;
+class ConsoleState {
+ public:
+  explicit ConsoleState(Terminal& terminal) : redirected_(terminal) {}
 
-  // `step` on the console's print target in use, passed as its own kind so
-  // that the print rules call it directly.
+  ConsoleKind& in_use() { return *in_use_; }
+
+  // What the program writes to standard output is its work: once the
+  // output has gone, the program ends.
+  void end_when_output_goes() { output_is_work_ = true; }
+  bool ends_when_output_goes() const { return output_is_work_; }
+  // The screen while it is drawn on; none otherwise.
+  ScreenConsole* screen() { return screen_.get(); }
+
+  // At the start: the screen, or none when it is not drawn.
+  void start(std::unique_ptr<ScreenConsole> screen);
+  // At the end: bytes again.
+  void finish();
+
+  // `step` on the print target in use, passed as its own kind so that the
+  // print rules call it directly. The one place that looks at the kind:
+  // the print items go through it.
   template <typename Step>
-  decltype(auto) on_output(Terminal& port, Step step) {
-    if (screen_output) return step(*screen_output);
-    redirected_output.send_to(port);
-    return step(redirected_output);
+  decltype(auto) on_output(Step step) {
+    if (screen_) return step(screen_->screen_output());
+    return step(redirected_.redirected_output());
   }
+
+ private:
+  RedirectedConsole redirected_;
+  std::unique_ptr<ScreenConsole> screen_;
+  ConsoleKind* in_use_ = &redirected_;
+  bool output_is_work_ = false;
 };
+
+// The console of the run in use.
+ConsoleState& console_state();
 
 }  // namespace conventions

@@ -1,8 +1,7 @@
 #include "program/end_pause.h"
 
 #include "printing/console_inner.h"
-#include "program/straight_output.h"
-#include "runtime/runtime.h"
+#include "terminal/terminal.h"
 
 namespace conventions {
 
@@ -10,8 +9,8 @@ void end_pause() {
   Terminal& port = terminal();
   // No pause where nobody sees it: redirected, or the terminal no longer takes output.
   if (!port.input_is_terminal() || !port.output_is_terminal() || port.output_broken()) return;
-  write_straight_line_end();
-  write_straight("Hit any key to return to system");
+  console_straight_line_end();
+  console_write_straight("Hit any key to return to system");
   console_flush();
   // The short fixed delay: keys hit while the report appears are let go.
   volatile long steps = 0;
@@ -19,7 +18,7 @@ void end_pause() {
   port.discard_typeahead();
   port.read_key(-1, false);
   port.discard_typeahead();
-  write_straight_line_end();
+  console_straight_line_end();
   console_flush();
 }
 

@@ -3,21 +3,18 @@
 #include <string>
 
 #include "conventions/files.h"
+#include "printing/broken_output.h"
 #include "printing/console_inner.h"
-#include "program/broken_output.h"
+#include "printing/console_state.h"
 #include "program/end_pause.h"
-#include "program/straight_output.h"
-#include "runtime/runtime.h"
+#include "program/program_state.h"
+#include "terminal/terminal.h"
 
 namespace conventions {
-namespace {
-
-ProgramState& program() { return runtime().program; }
-
-}  // namespace
+namespace {}  // namespace
 
 std::string command_tail() {
-  std::string_view raw = program().raw_tail;
+  std::string_view raw = program_state().raw_tail;
   std::size_t start = raw.find_first_not_of(' ');
   if (start == std::string_view::npos) return {};
   raw.remove_prefix(start);
@@ -38,14 +35,14 @@ void show_error_report(int number, CallSite site) {
   }
   std::string line(error_message(number));
   line += " in module ";
-  line += program().module_name;
+  line += program_state().module_name;
   line += " at address ";
   line += place;
   Terminal& port = terminal();
   if (!port.output_broken()) {
-    write_straight_line_end();
-    write_straight(line);
-    write_straight_line_end();
+    console_straight_line_end();
+    console_write_straight(line);
+    console_straight_line_end();
     console_flush();
   }
   // Standard output cannot take it (or could not, just now): standard error does.
@@ -60,11 +57,11 @@ void end_program(Where where) {
   throw ProgramExit{0};
 }
 
-void end_when_output_goes() { program().output_is_work = true; }
+void end_when_output_goes() { console_state().end_when_output_goes(); }
 
 void break_program(Where where) {
   terminal().discard_typeahead();
-  write_straight("*Break*");
+  console_write_straight("*Break*");
   close_all_files(where);
   console_flush();
   fail_if_output_failed(where);

@@ -10,9 +10,9 @@ struct ProgramState {
   std::string module_name = "        ";
   // The command tail as the system passed it, before cleaning.
   std::string raw_tail;
-  // What the program writes to standard output is its work: once the
-  // output has gone, the program ends.
-  bool output_is_work = false;
 };
+
+// The program's state in the run in use.
+ProgramState& program_state();
 
 }  // namespace conventions

@@ -41,7 +41,6 @@ class Runtime {
 extern Runtime* runtime_in_use;
 inline Runtime& runtime() { return *runtime_in_use; }
 
-inline Terminal& terminal() { return runtime().terminal; }
 inline FileSystemPort& file_system() { return runtime().file_system; }
 
 }  // namespace conventions

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "printing/cursor.h"
+#include "screen/cursor.h"
 #include "screen/cp437.h"
 
 namespace conventions {

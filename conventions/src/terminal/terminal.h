@@ -131,4 +131,7 @@ class Terminal {
   std::size_t buffered_ = 0;
 };
 
+// The terminal of the run in use.
+Terminal& terminal();
+
 }  // namespace conventions

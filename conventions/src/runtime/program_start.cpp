@@ -1,4 +1,4 @@
-#include "program/program_start.h"
+#include "runtime/program_start.h"
 
 #include <string>
 

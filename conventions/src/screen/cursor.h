@@ -1,5 +1,5 @@
 // The screen's cursor as the keyboard side and the terminal writer see it.
-// Types only, so that the writer below the console can use them too.
+// Types only: the screen model, its writer and the console above use them.
 #pragma once
 
 namespace conventions {

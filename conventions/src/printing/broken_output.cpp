@@ -1,9 +1,10 @@
-#include "program/broken_output.h"
+#include "printing/broken_output.h"
 
 #include "conventions/files.h"
 #include "conventions/program.h"
 #include "dos_files/host_errors.h"
-#include "runtime/runtime.h"
+#include "printing/console_state.h"
+#include "terminal/terminal.h"
 
 namespace conventions {
 
@@ -14,7 +15,7 @@ void fail_if_output_failed(Where where) {
 
 void standard_output_broken(Where where) {
   fail_if_output_failed(where);
-  if (!runtime().program.output_is_work) return;
+  if (!console_state().ends_when_output_goes()) return;
   close_all_files_after_error();
   throw ProgramExit{0};
 }

@@ -1,0 +1,53 @@
+// What the console does, whichever kind it is: the screen, drawn through
+// the screen model, or standard output as bytes (redirected, or a terminal
+// that takes no escape sequences). The kind is chosen once, when the
+// console starts; the operations below the print items go to it and never
+// ask which it is.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "printing/print_target.h"
+#include "screen/cursor.h"
+
+namespace conventions {
+
+class ConsoleKind {
+ public:
+  virtual ~ConsoleKind() = default;
+
+  virtual PrintTarget& output() = 0;
+  virtual CursorPosition cursor() const = 0;
+  // Moves the cursor inside the print region; the column may be 81.
+  virtual void set_cursor(CursorPosition position) = 0;
+  // One byte as its symbol, never as a control code.
+  virtual void draw_symbol(std::uint8_t code) = 0;
+  // Bytes drawn as symbols, and a line end, by no rule of the print items:
+  // the report of a run-time error.
+  virtual void write_straight(std::string_view text) = 0;
+  virtual void straight_line_end() = 0;
+  virtual void set_cursor_shape(CursorShape shape) = 0;
+  virtual void clear() = 0;
+  virtual void set_attribute(std::uint8_t attribute) = 0;
+  // Everything written so far out to standard output.
+  virtual void flush() = 0;
+  // The terminal as it was found, as far as the console changed it.
+  virtual void finish() = 0;
+
+  // The line the line editor edits, from where the cursor is now: shown
+  // as it changes, a key refused, the line ended.
+  virtual void begin_typed_line() = 0;
+  virtual void show_typed_line(const std::string& line, std::size_t cursor) = 0;
+  virtual void refuse_key() = 0;
+  virtual void end_typed_line(const std::string& line) = 0;
+
+ protected:
+  ConsoleKind() = default;
+  ConsoleKind(const ConsoleKind&) = delete;
+  ConsoleKind& operator=(const ConsoleKind&) = delete;
+};
+
+}  // namespace conventions

@@ -1,0 +1,17 @@
+#include "printing/redirected_console.h"
+
+namespace conventions {
+
+void RedirectedConsole::draw_symbol(std::uint8_t code) {
+  write_straight(std::string_view(reinterpret_cast<const char*>(&code), 1));
+}
+
+void RedirectedConsole::write_straight(std::string_view text) {
+  output_.put(text);
+  output_.end_item();
+}
+
+// A carriage return alone: the bytes as the report writes them.
+void RedirectedConsole::straight_line_end() { write_straight("\r"); }
+
+}  // namespace conventions

@@ -1,0 +1,32 @@
+#include "printing/screen_console.h"
+
+namespace conventions {
+
+ScreenConsole::ScreenConsole(Terminal& terminal, int rows, int cursor_row, int cursor_column)
+    : writer_(terminal, rows, cursor_row, cursor_column),
+      model_(rows, cursor_row, cursor_column, &writer_),
+      output_(model_) {
+  writer_.start();
+}
+
+void ScreenConsole::write_straight(std::string_view text) {
+  for (const char c : text) model_.draw_symbol(static_cast<std::uint8_t>(c));
+}
+
+void ScreenConsole::straight_line_end() {
+  model_.carriage_return();
+  model_.line_feed();
+}
+
+void ScreenConsole::show_typed_line(const std::string& line, std::size_t cursor) {
+  if (!typed_line_) typed_line_.emplace(model_);
+  typed_line_->show(line, cursor);
+}
+
+void ScreenConsole::refuse_key() {
+  const char bell = '\a';
+  output_.put(std::string_view(&bell, 1));
+  output_.end_item();
+}
+
+}  // namespace conventions
