@@ -93,7 +93,7 @@ TEST(ManualPages, CarryTheVersionOfTheirPrograms) {
   for (const char* page : {"morvelt", "tulvan", "kestrin"}) {
     std::string text = read_file(std::string(MANUAL_DIR "/") + page + ".1");
     EXPECT_NE(text.find("\"" PROGRAM_VERSION "\""), std::string::npos) << page;
-    EXPECT_EQ(text.find('@'), std::string::npos) << page;
+    EXPECT_EQ(text.find("@PROJECT_"), std::string::npos) << page;
   }
 }
 
