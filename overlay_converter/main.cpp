@@ -18,7 +18,8 @@ constexpr conventions::ProgramAbout ABOUT{
     "  morvelt --help     shows this text\n"
     "  morvelt --version  shows the name and version\n"
     "\n"
-    "Exit status: 0 when every file is converted; 255 after a run-time error.\n"
+    "Exit status: 0 when every file is converted; 255 after a run-time error;\n"
+    "131 after Ctrl-\\ at \"Hit any key to return to system\".\n"
     "The manual page tells more: man morvelt\n",
     PROGRAM_VERSION};
 
