@@ -213,6 +213,27 @@ TEST(DocumentedCommands, HelpFitsTheTerminalAndNamesTheManualPage) {
   }
 }
 
+// The demo that the README offers, on the programs of this build: every
+// step works, its lines and those of the programs fit 80 columns, and its
+// folder under TMPDIR goes again.
+TEST(Demo, ShowsEveryStepWithin80ColumnsAndLeavesNothing) {
+  TemporaryDirectory temporary;
+  const auto demo = run_redirected("/bin/sh",
+                                   {"-c", "TMPDIR='" + temporary.path() + "' DEMO_PROGRAMS='" + BIN +
+                                              "' exec '" SOURCE_DIR "/tools/demo.sh'"},
+                                   temporary.path());
+  ASSERT_EQ(demo.exit_code, 0) << demo.output;
+  for (const char* step : {"Random file dump utility", "A second run changes nothing",
+                           "made TRAVEL.CD of 920 bytes", "File: CASTLE.OVL", "folder is removed again"}) {
+    EXPECT_NE(demo.output.find(step), std::string::npos) << step << "\n" << demo.output;
+  }
+  for (std::string line : lines_of(demo.output)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    EXPECT_LE(line.size(), 80u) << line;
+  }
+  EXPECT_EQ(run_redirected("/bin/ls", {"-A", temporary.path()}, "/").output, "");
+}
+
 // man shows each page without a warning, and within 80 columns (without a
 // terminal it writes plain text).
 TEST(ManualPagesRendered, WithoutWarningWithin80Columns) {

@@ -88,7 +88,7 @@ build_programs() {
       "  sudo apt-get install g++"
     exit 1
   fi
-  cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target "${programs[@]}" >>"$log" 2>&1 &
+  cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}" --target "${programs[@]}" >>"$log" 2>&1 &
   local builder=$!
   if [ -t 1 ]; then
     while kill -0 "$builder" 2>/dev/null; do
