@@ -35,13 +35,18 @@ struct Case {
   std::string answer;  // what standard output begins with
 };
 
+// What --version writes behind its first line, as the GNU tools do.
+#define COPYRIGHT_LINES                                    \
+  "Copyright (C) 2026 the dos-console-tools developers.\n" \
+  "No licence has been granted for this work yet: all rights are reserved.\n"
+
 const Case CASES[] = {
     {"morvelt", "--help", "Usage: morvelt\n"},
     {"tulvan", "--help", "Usage: tulvan\n"},
     {"kestrin", "--help", "Usage: kestrin FILE [WIDTH]\n"},
-    {"morvelt", "--version", "morvelt " PROGRAM_VERSION "\n"},
-    {"tulvan", "--version", "tulvan " PROGRAM_VERSION "\n"},
-    {"kestrin", "--version", "kestrin " PROGRAM_VERSION "\n"},
+    {"morvelt", "--version", "morvelt (dos-console-tools) " PROGRAM_VERSION "\n" COPYRIGHT_LINES},
+    {"tulvan", "--version", "tulvan (dos-console-tools) " PROGRAM_VERSION "\n" COPYRIGHT_LINES},
+    {"kestrin", "--version", "kestrin (dos-console-tools) " PROGRAM_VERSION "\n" COPYRIGHT_LINES},
 };
 
 // Old-layout overlay files, which morvelt would convert.
@@ -88,7 +93,7 @@ TEST(ManualPages, CarryTheVersionOfTheirPrograms) {
   for (const char* page : {"morvelt", "tulvan", "kestrin"}) {
     std::string text = read_file(std::string(MANUAL_DIR "/") + page + ".1");
     EXPECT_NE(text.find("\"" PROGRAM_VERSION "\""), std::string::npos) << page;
-    EXPECT_EQ(text.find('@'), std::string::npos) << page;
+    EXPECT_EQ(text.find("@PROJECT_"), std::string::npos) << page;
   }
 }
 

@@ -65,7 +65,9 @@ TEST(ProgramTest, HelpAndVersionAloneAreAnsweredBeforeAnythingStarts) {
   };
   const Case cases[] = {
       {{"--help"}, "Usage: kestrin FILE [WIDTH]\n"},
-      {{"--version"}, "kestrin 9.8.7\n"},
+      {{"--version"},
+       "kestrin (dos-console-tools) 9.8.7\nCopyright (C) 2026 the dos-console-tools developers.\n"
+       "No licence has been granted for this work yet: all rights are reserved.\n"},
       {{"--help", "x"}, ""},
       {{"x", "--version"}, ""},
       {{"--HELP"}, ""},

@@ -19,16 +19,25 @@ void finish() {
 }
 
 // The answer to --help or --version, for the shell rather than the screen:
-// plain text with line feeds alone, before the terminal is touched.
+// plain text with line feeds alone, before the terminal is touched. The
+// version answer has the GNU tools' form: the program, its package and its
+// version, then the holder and the terms that packaging/copyright gives.
 std::string about_text(std::string_view module_name, const ProgramAbout& about, std::string_view option) {
   if (option == "--help") return std::string(about.usage);
+  constexpr std::string_view PACKAGE = "dos-console-tools";
+  constexpr std::string_view COPYRIGHT =
+      "Copyright (C) 2026 the dos-console-tools developers.\n"
+      "No licence has been granted for this work yet: all rights are reserved.\n";
   std::string text;
   for (char c : module_name.substr(0, module_name.find(' '))) {
     text += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   }
-  text += ' ';
+  text += " (";
+  text += PACKAGE;
+  text += ") ";
   text += about.version;
   text += '\n';
+  text += COPYRIGHT;
   return text;
 }
 
