@@ -2,28 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
-#include "conventions/console.h"
 #include "conventions/files.h"
-#include "conventions/number_text.h"
-#include "conventions/text_files.h"
 #include "overlay_converter/new_layout_check.h"
-#include "overlay_converter/replace_all.h"
+#include "overlay_converter/new_layout_writing.h"
+#include "overlay_converter/old_layout_reading.h"
 
 namespace morvelt {
 namespace {
-
-using conventions::NumberType;
-using conventions::SEP_LINE_END;
-using conventions::SEP_ZONE;
-
-// The bytes that a code line cannot carry (a carriage return ends the line,
-// a NUL is dropped) and the bytes that stand for them in the file.
-constexpr std::string_view BYTE_0{"\0", 1};
-constexpr std::string_view BYTE_1{"\x01", 1};
-constexpr std::string_view BYTE_2{"\x02", 1};
-constexpr std::string_view BYTE_13{"\r", 1};
 
 // The layout check reads the file in pieces of this size.
 constexpr std::int64_t CHECK_CHUNK_BYTES = 4096;
@@ -42,16 +31,6 @@ std::string overlay_file_name(const std::string& name) {
   return name + OVERLAY_EXTENSION;
 }
 
-float read_single() {
-  return static_cast<float>(conventions::read_number_field(OVERLAY_FILE_NUMBER, NumberType::SINGLE));
-}
-
-std::int16_t read_integer() {
-  return static_cast<std::int16_t>(conventions::read_number_field(OVERLAY_FILE_NUMBER, NumberType::INT16));
-}
-
-std::string read_line() { return conventions::read_text_line(OVERLAY_FILE_NUMBER); }
-
 // Reads the overlay file's bytes as a byte stream and tells whether they
 // already form the new layout.
 bool holds_new_layout(const std::string& file) {
@@ -68,34 +47,6 @@ bool holds_new_layout(const std::string& file) {
   });
   conventions::close_files({OVERLAY_FILE_NUMBER});
   return new_layout;
-}
-
-// Returns whether every code line read had the form of the new layout.
-bool read_old_layout(OverlayDataSet& data_set) {
-  bool new_code_lines = true;
-  for (OverlayEntry& entry : data_set.entries) {
-    for (float& value : entry.values) value = read_single();
-    entry.text = read_line();
-    const std::string code_line = read_line();
-    new_code_lines = new_code_lines && is_new_code_line(code_line);
-    entry.code = conventions::store_fixed_text(code_line, CODE_LENGTH);
-    replace_all(BYTE_2, entry.code, BYTE_0);
-    replace_all(BYTE_1, entry.code, BYTE_13);
-  }
-  for (OverlayGroup& group : data_set.groups) {
-    for (std::string& line : group.lines) line = read_line();
-    group.number = read_integer();
-  }
-  for (auto& row : data_set.triple_table) {
-    for (std::int16_t& value : row) value = read_integer();
-  }
-  for (auto& row : data_set.wide_table) {
-    for (int column = 0; column < OLD_WIDE_COLUMNS; ++column) row[column] = read_integer();
-  }
-  for (float& value : data_set.trailer_values) value = read_single();
-  data_set.trailer_text = read_line();
-  data_set.selected_entry = read_single();
-  return new_code_lines;
 }
 
 // The selected entry's record file, opened and left open until the save.
@@ -124,31 +75,6 @@ void load(OverlayDataSet& data_set, const std::string& file) {
     return;
   }
   open_record_file(data_set);
-}
-
-void write_new_layout(OverlayDataSet& data_set) {
-  const conventions::OutputTarget file = conventions::text_file(OVERLAY_FILE_NUMBER);
-  for (OverlayEntry& entry : data_set.entries) {
-    for (float value : entry.values) conventions::print_single(file, value, SEP_LINE_END);
-    conventions::print_text(file, entry.text, SEP_LINE_END);
-    replace_all(BYTE_13, entry.code, BYTE_1);
-    replace_all(BYTE_0, entry.code, BYTE_2);
-    conventions::print_text(file, entry.code, SEP_ZONE);
-    conventions::print_integer(file, 1, SEP_LINE_END);
-  }
-  for (const OverlayGroup& group : data_set.groups) {
-    for (const std::string& line : group.lines) conventions::print_text(file, line, SEP_LINE_END);
-    conventions::print_integer(file, group.number, SEP_LINE_END);
-  }
-  for (const auto& row : data_set.triple_table) {
-    for (std::int16_t value : row) conventions::print_integer(file, value, SEP_LINE_END);
-  }
-  for (const auto& row : data_set.wide_table) {
-    for (std::int16_t value : row) conventions::print_integer(file, value, SEP_LINE_END);
-  }
-  for (float value : data_set.trailer_values) conventions::print_single(file, value, SEP_LINE_END);
-  conventions::print_text(file, data_set.trailer_text, SEP_LINE_END);
-  conventions::print_single(file, data_set.selected_entry, SEP_LINE_END);
 }
 
 void save(OverlayDataSet& data_set, const std::string& file) {

@@ -1,18 +1,22 @@
 #include "overlay_converter/new_layout_check.h"
 
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 #include "conventions/console.h"
+#include "conventions/number_text.h"
+#include "conventions/run_time_error.h"
 #include "conventions/text_scanner.h"
-// For the layout's constants only: the data set itself is not read here.
 #include "overlay_converter/overlay_data_set.h"
+#include "overlay_converter/overlay_layout.h"
 
 namespace morvelt {
 namespace {
 
 using conventions::ScanStatus;
-
-// What a code line holds after its 2 code bytes and the zone blanks: the
-// number 1 in its printed form.
-constexpr std::string_view PRINTED_ONE = " 1 ";
+using conventions::Where;
 
 // The caller's pieces of the file, as the scanner asks for them.
 class CallerChunks final : public conventions::ChunkSource {
@@ -24,58 +28,68 @@ class CallerChunks final : public conventions::ChunkSource {
   const ByteChunks& next_chunk_;
 };
 
-// The reading calls of a data set in the new layout, taken by the text
-// scanner as the text-file readers take them, without computing any value.
-class LayoutReader {
+// Each value of the new layout taken by the text scanner as the text-file
+// readers take it, without computing it; after the first that is not
+// there, the rest are not looked at.
+class NewLayoutScan {
  public:
-  explicit LayoutReader(conventions::ChunkSource& chunks) : scanner_(chunks) {}
+  explicit NewLayoutScan(conventions::ChunkSource& chunks) : scanner_(chunks) {}
 
-  bool number_fields(int count) {
-    for (int i = 0; i < count; ++i) {
-      if (scanner_.number_field() != ScanStatus::VALUE) return false;
-    }
-    return true;
-  }
-  bool text_line() { return scanner_.text_line() == ScanStatus::VALUE; }
-  bool code_line() { return text_line() && is_new_code_line(scanner_.text()); }
-  bool at_end_of_data() { return scanner_.at_end_of_data(); }
+  void single(const float&, Where) { number_field(); }
+  void integer(const std::int16_t&, Where) { number_field(); }
+  void text(const std::string&, Where) { text_line(); }
+  void code(const std::string&, Where) { found_ = text_line() && is_new_code_line(scanner_.text()); }
+
+  // Whether every value was there and nothing follows the last.
+  bool whole() { return found_ && scanner_.at_end_of_data(); }
 
  private:
+  void number_field() { found_ = found_ && scanner_.number_field() == ScanStatus::VALUE; }
+  bool text_line() {
+    found_ = found_ && scanner_.text_line() == ScanStatus::VALUE;
+    return found_;
+  }
+
   conventions::TextScanner scanner_;
+  bool found_ = true;
+};
+
+// What follows the code on a code line of the new layout, for each column
+// that the code can leave (its bytes below 32 take up none): the zone
+// blanks and the code line's number as the print items write it.
+class CodeLineTails {
+ public:
+  CodeLineTails() {
+    for (std::size_t column = 0; column < tails_.size(); ++column) {
+      tails_[column] =
+          std::string(static_cast<std::size_t>(conventions::zone_blanks(static_cast<int>(column))), ' ') +
+          conventions::number_item_text(CODE_LINE_NUMBER);
+    }
+  }
+  std::string_view after(std::uint8_t column) const { return tails_[column]; }
+
+ private:
+  std::array<std::string, CODE_LENGTH + 1> tails_;
 };
 
 }  // namespace
 
 bool is_new_code_line(std::string_view line) {
+  static const CodeLineTails tails;
   if (line.size() < CODE_LENGTH) return false;
-  int column = 0;
-  for (std::size_t i = 0; i < CODE_LENGTH; ++i) {
-    if (static_cast<unsigned char>(line[i]) >= 32) ++column;
-  }
-  const std::size_t blanks = static_cast<std::size_t>(conventions::zone_blanks(column));
-  const std::string_view rest = line.substr(CODE_LENGTH);
-  return rest.size() == blanks + PRINTED_ONE.size() &&
-         rest.substr(0, blanks).find_first_not_of(' ') == std::string_view::npos &&
-         rest.substr(blanks) == PRINTED_ONE;
+  std::uint8_t column = 0;
+  for (const char byte : line.substr(0, CODE_LENGTH)) column = conventions::column_after_byte(column, byte);
+  return line.substr(CODE_LENGTH) == tails.after(column);
 }
 
 bool reads_as_new_layout(const ByteChunks& next_chunk) {
   CallerChunks chunks(next_chunk);
-  LayoutReader reader(chunks);
-  for (int entry = 0; entry < ENTRY_COUNT; ++entry) {
-    if (!reader.number_fields(ENTRY_VALUE_COUNT) || !reader.text_line() || !reader.code_line()) return false;
-  }
-  for (int group = 0; group < GROUP_COUNT; ++group) {
-    for (int line = 0; line < GROUP_LINE_COUNT; ++line) {
-      if (!reader.text_line()) return false;
-    }
-    if (!reader.number_fields(1)) return false;
-  }
-  if (!reader.number_fields(TRIPLE_ROWS * TRIPLE_COLUMNS + WIDE_ROWS * WIDE_COLUMNS + TRAILER_VALUE_COUNT)) {
-    return false;
-  }
-  if (!reader.text_line() || !reader.number_fields(1)) return false;
-  return reader.at_end_of_data();
+  NewLayoutScan scan(chunks);
+  // The check reads no value: the data set it walks stays as it is made,
+  // once for all files.
+  static const OverlayDataSet shape;
+  walk_overlay_file(shape, Layout::NEW, scan);
+  return scan.whole();
 }
 
 bool reads_as_new_layout(std::string_view bytes) {

@@ -19,7 +19,6 @@ inline constexpr int TRIPLE_ROWS = 6;
 inline constexpr int TRIPLE_COLUMNS = 3;
 inline constexpr int WIDE_ROWS = 4;
 inline constexpr int WIDE_COLUMNS = 21;
-inline constexpr int OLD_WIDE_COLUMNS = 20;
 inline constexpr int TRAILER_VALUE_COUNT = 10;
 
 inline constexpr float OVERLAY_LOAD = 8;

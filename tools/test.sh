@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole test run: installs what is missing, builds the Release build as
 # packagers do and runs every test, makes the Debian package and has lintian
-# check it, runs the same tests under AddressSanitizer and
+# check it (hardening too), runs the same tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then a short run of every fuzz target (clang 16:
 # clang 14 lacks std::source_location). Every build treats warnings as errors.
 set -euo pipefail
@@ -19,9 +19,26 @@ ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
 echo "== package and lintian"
 rm -f build/*.deb
 cmake --build build --target package >/dev/null
+# The tags of a program built without Debian's hardening; lintian shows some
+# of them only at --pedantic -I.
+hardening_tags='hardening-no-[a-z-]+|binary-has-unneeded-section'
 for package in build/*.deb; do
   lintian --fail-on error,warning "$package"
-  echo "$(basename "$package"): lintian found no error and no warning"
+  unhardened=$(lintian --pedantic -I "$package" 2>/dev/null | grep -E ": ($hardening_tags)( |$)" || true)
+  if [ -n "$unhardened" ]; then
+    echo "$unhardened"
+    echo "$(basename "$package"): the programs lack hardening"
+    exit 1
+  fi
+  echo "$(basename "$package"): lintian found no error, no warning and no hardening tag"
+done
+# lintian's tag for unchecked calls is overridden (packaging/lintian-overrides
+# says why), so the checked calls are looked for here.
+for program in build/bin/morvelt build/bin/tulvan build/bin/kestrin; do
+  if ! grep -qE ' __[a-z0-9_]+_chk@' <<<"$(nm -D --undefined-only "$program")"; then
+    echo "$program calls no checked variant of a libc call: built without _FORTIFY_SOURCE?"
+    exit 1
+  fi
 done
 
 echo "== build and test under the sanitizers"

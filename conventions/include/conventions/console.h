@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "conventions/run_time_error.h"
@@ -18,6 +19,13 @@ enum Separator { SEP_NONE, SEP_ZONE, SEP_LINE_END };
 // The zone rule's blanks from `column` to the start of the next print zone:
 // 1 to ZONE_WIDTH, a whole zone at the start of one.
 constexpr int zone_blanks(int column) { return ZONE_WIDTH - column % ZONE_WIDTH; }
+
+// The column of a text file after one more byte: byte 13 sets it to 0, a
+// byte of code 32 and above adds one, modulo 256; any other byte leaves it.
+constexpr std::uint8_t column_after_byte(std::uint8_t column, char byte) {
+  if (byte == '\r') return 0;
+  return static_cast<unsigned char>(byte) >= 32 ? static_cast<std::uint8_t>(column + 1) : column;
+}
 
 // Where a print sequence writes: the console (file number 0) or the text
 // file open under `file_number`.

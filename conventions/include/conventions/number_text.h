@@ -15,6 +15,10 @@ inline constexpr int SINGLE_DIGITS = 7;
 std::string number_text(std::int32_t value);
 std::string number_text(float value);
 
+// The item text of a printed whole number: its number text and one blank,
+// what print_integer and print_long write before their separator.
+std::string number_item_text(std::int32_t value);
+
 // The number text and one blank, as one item of a print sequence: the
 // line-fit rule, the item and its separator as for any text.
 void print_integer(OutputTarget target, std::int16_t value, Separator separator,

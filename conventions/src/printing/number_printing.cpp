@@ -1,6 +1,7 @@
 // The number print items of number_text.h: the number text and one blank,
 // as one item of a print sequence.
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "conventions/console.h"
@@ -10,14 +11,23 @@
 namespace conventions {
 namespace {
 
-// The item of a number whose text stands in `item`, `length` bytes of it:
-// the text and its blank.
-void print_number(OutputTarget target, char* item, std::size_t length, Separator separator, Where where) {
+// The item of a number whose text stands in `item`, `length` bytes of it,
+// with room for one more: the text and its blank.
+std::string_view number_item(char* item, std::size_t length) {
   item[length++] = ' ';
-  print_text(target, std::string_view(item, length), separator, where);
+  return std::string_view(item, length);
+}
+
+void print_number(OutputTarget target, char* item, std::size_t length, Separator separator, Where where) {
+  print_text(target, number_item(item, length), separator, where);
 }
 
 }  // namespace
+
+std::string number_item_text(std::int32_t value) {
+  char item[LONGEST_NUMBER_TEXT + 1];
+  return std::string(number_item(item, whole_number_text(value, item)));
+}
 
 void print_integer(OutputTarget target, std::int16_t value, Separator separator, Where where) {
   char item[LONGEST_NUMBER_TEXT + 1];

@@ -27,13 +27,6 @@ inline OpenFile& output_file(int file_number, Where where) {
 // inline steps of an item.
 void put_filling(OpenFile& file, std::string_view bytes, Where where);
 
-// The column of a text file after one more byte: byte 13 sets it to 0, a
-// byte of code 32 and above adds one, modulo 256; any other byte leaves it.
-constexpr std::uint8_t column_after_byte(std::uint8_t column, char byte) {
-  if (byte == '\r') return 0;
-  return static_cast<unsigned char>(byte) >= 32 ? static_cast<std::uint8_t>(column + 1) : column;
-}
-
 // The file's transfer buffer and its column: the bytes of code 32 and above
 // since the last byte 13, counted modulo 256. Its width is unlimited, so
 // every item fits and every comma writes its blanks; a line end is 13 10.
