@@ -9,7 +9,7 @@
 #include "conventions/console.h"
 #include "ports/terminal_device.h"
 #include "posix/posix_file_system.h"
-#include "printing/console_inner.h"
+#include "printing/console_in_use.h"
 #include "runtime/runtime.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "conventions/number_text.h"
-#include "printing/console_inner.h"
+#include "printing/console_in_use.h"
 #include "printing/console_state.h"
 #include "screen/screen_model.h"
 #include "testing/fake_terminal.h"

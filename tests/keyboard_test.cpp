@@ -12,7 +12,7 @@
 #include "conventions/console.h"
 #include "conventions/program.h"
 #include "input/key_decoder.h"
-#include "printing/console_inner.h"
+#include "printing/console_in_use.h"
 #include "printing/console_state.h"
 #include "screen/screen_model.h"
 #include "testing/fake_terminal.h"

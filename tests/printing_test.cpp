@@ -11,7 +11,7 @@
 #include "conventions/console.h"
 #include "conventions/files.h"
 #include "conventions/number_text.h"
-#include "printing/console_inner.h"
+#include "printing/console_in_use.h"
 #include "printing/console_state.h"
 #include "printing/text_file_printing.h"
 #include "testing/fake_file_system.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "conventions/console.h"
-#include "printing/console_inner.h"
+#include "printing/console_in_use.h"
 #include "runtime/program_start.h"
 #include "testing/fake_terminal.h"
 #include "testing/test_runtime.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ports/terminal_device.h"
-#include "printing/console_inner.h"
+#include "printing/console_in_use.h"
 #include "printing/console_state.h"
 #include "runtime/runtime.h"
 #include "screen/screen_model.h"

@@ -16,7 +16,7 @@
 #include "input/key_decoder.h"
 #include "input/keyboard_state.h"
 #include "input/line_editor.h"
-#include "printing/console_inner.h"
+#include "printing/console_in_use.h"
 #include "terminal/terminal.h"
 
 namespace conventions {

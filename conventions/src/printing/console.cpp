@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "printing/broken_output.h"
-#include "printing/console_inner.h"
+#include "printing/console_in_use.h"
 #include "printing/console_state.h"
 #include "printing/line_fit_rule.h"
 #include "printing/print_item.h"

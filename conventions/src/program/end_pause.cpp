@@ -1,6 +1,6 @@
 #include "program/end_pause.h"
 
-#include "printing/console_inner.h"
+#include "printing/console_in_use.h"
 #include "terminal/terminal.h"
 
 namespace conventions {

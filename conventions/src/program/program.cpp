@@ -4,7 +4,7 @@
 
 #include "conventions/files.h"
 #include "printing/broken_output.h"
-#include "printing/console_inner.h"
+#include "printing/console_in_use.h"
 #include "printing/console_state.h"
 #include "program/end_pause.h"
 #include "program/program_state.h"

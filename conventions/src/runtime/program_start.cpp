@@ -4,7 +4,7 @@
 
 #include "conventions/files.h"
 #include "conventions/program.h"
-#include "printing/console_inner.h"
+#include "printing/console_in_use.h"
 #include "program/end_pause.h"
 #include "runtime/runtime.h"
 

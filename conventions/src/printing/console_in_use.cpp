@@ -1,4 +1,4 @@
-#include "printing/console_inner.h"
+#include "printing/console_in_use.h"
 
 #include <memory>
 #include <utility>
