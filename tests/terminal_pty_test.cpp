@@ -99,6 +99,17 @@ TEST(TerminalPty, TheQuitKeyAtAPauseEndsTheProgramAndPutsTheTerminalBack) {
   EXPECT_EQ(screen.row(23), "Hit a key... ( 24 )");  // the screen stays as it was
 }
 
+TEST(TerminalPty, TheQuitKeyAtTheEndPauseEndsWithItsOwnStatus) {
+  TemporaryDirectory directory;
+  PtyScreen screen;
+  screen.start(TULVAN, {}, directory.path());
+  ASSERT_TRUE(screen.wait_for("Filename?"));
+  screen.type("\r");  // no name: a report, then the end pause
+  ASSERT_TRUE(screen.wait_for("Hit any key to return to system"));
+  EXPECT_EQ(screen.type_until_exit("\x1c"), 131);
+  EXPECT_TRUE(screen.echo_and_canonical_on());
+}
+
 TEST(TerminalPty, ATerminalThatTakesNoEscapeSequenceGetsNone) {
   for (const char* type : {"dumb", ""}) {
     TemporaryDirectory directory;

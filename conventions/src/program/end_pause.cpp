@@ -5,10 +5,10 @@
 
 namespace conventions {
 
-void end_pause() {
+bool end_pause() {
   Terminal& port = terminal();
   // No pause where nobody sees it: redirected, or the terminal no longer takes output.
-  if (!port.input_is_terminal() || !port.output_is_terminal() || port.output_broken()) return;
+  if (!port.input_is_terminal() || !port.output_is_terminal() || port.output_broken()) return false;
   console_straight_line_end();
   console_write_straight("Hit any key to return to system");
   console_flush();
@@ -16,10 +16,11 @@ void end_pause() {
   volatile long steps = 0;
   for (long k = 0; k < 200L * 1000L; ++k) steps = steps + 1;
   port.discard_typeahead();
-  port.read_key(-1, false);
+  const Terminal::KeyRead key = port.read_key(-1, false);
   port.discard_typeahead();
   console_straight_line_end();
   console_flush();
+  return key.outcome == Terminal::KeyRead::Outcome::BYTE && key.byte == QUIT_KEY;
 }
 
 }  // namespace conventions

@@ -65,8 +65,7 @@ void break_program(Where where) {
   close_all_files(where);
   console_flush();
   fail_if_output_failed(where);
-  end_pause();
-  throw ProgramExit{0};
+  throw ProgramExit{end_pause() ? QUIT_EXIT_CODE : 0};
 }
 
 void quit_program(Where where) {

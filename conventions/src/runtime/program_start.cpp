@@ -50,9 +50,9 @@ bool asks_about(int argc, char** argv) {
 int report_and_end(const RunTimeError& error) {
   show_error_report(error.number(), error.site());
   close_all_files_after_error();
-  end_pause();
+  const bool quit = end_pause();
   finish();
-  return 255;
+  return quit ? QUIT_EXIT_CODE : 255;
 }
 
 }  // namespace
