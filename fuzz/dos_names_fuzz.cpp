@@ -36,7 +36,7 @@ void make_directory_once() {
   std::atexit([] { std::filesystem::remove_all(kept); });
 }
 
-bool is_name_error(int number) {
+bool is_name_error(conventions::ErrorNumber number) {
   switch (number) {
     case conventions::BAD_FILE_NAME_OR_NUMBER:
     case conventions::FILE_NOT_FOUND:

@@ -181,7 +181,7 @@ TEST_F(ResolveTest, NamesAreResolvedAsText) {
 TEST_F(ResolveTest, BadNamesAreRefused) {
   struct Case {
     std::string name;
-    int error;
+    std::optional<ErrorNumber> error;
   };
   const Case cases[] = {
       {"longfilename.txt", BAD_FILE_NAME},
@@ -297,7 +297,7 @@ TEST_F(ResolveTest, ADirectoryThatCannotBeListedStillGivesItsExactNames) {
   fake_.refuse(FileOperation::LIST, "/locked/inner", HostError::ACCESS_REFUSED);
   fake_.set_working_directory("/locked/inner");
   EXPECT_EQ(current_directory(), "C:\\LOCKED\\INNER");
-  EXPECT_EQ(error_of([] { open_file("DATA.TXT", 1, -1, MODE_INPUT); }), 0);
+  EXPECT_EQ(error_of([] { open_file("DATA.TXT", 1, -1, MODE_INPUT); }), std::nullopt);
   EXPECT_EQ(error_of([] { open_file("LOWER.TXT", 2, -1, MODE_INPUT); }), FILE_NOT_FOUND);
   // A name that the host fails to look up is its error, not a missing file.
   fake_.refuse(FileOperation::STATUS, "/locked/inner/", HostError::IO_ERROR);
@@ -312,7 +312,7 @@ TEST_F(ResolveTest, NamesMadeBySomeoneElseAreSeen) {
   // Made behind the library's back, with a name whose alias moves others.
   fake_.add_file("/work/b.txt", "b");
   fake_.add_file("/work/longname one.txt", "1");
-  EXPECT_EQ(error_of([] { open_file("B.TXT", 1, -1, MODE_INPUT); }), 0);
+  EXPECT_EQ(error_of([] { open_file("B.TXT", 1, -1, MODE_INPUT); }), std::nullopt);
   EXPECT_EQ(read_text_line(1), "b");
   close_files({1});
   // A newcomer whose name sorts first does not take an alias already given out.

@@ -21,7 +21,7 @@ class PosixTerminal : public TerminalPort {
   void write(std::string_view bytes) override;
   void flush() override;
   bool output_broken() override { return output_ != Output::WORKING; }
-  int output_failure() override { return failure_; }
+  std::optional<ErrorNumber> output_failure() override { return failure_; }
   void write_error_output(std::string_view bytes) override;
   std::optional<TerminalSize> size() override;
   std::optional<std::pair<int, int>> query_cursor() override;
@@ -50,7 +50,7 @@ class PosixTerminal : public TerminalPort {
   bool output_is_terminal_;
   bool input_is_terminal_;
   Output output_ = Output::WORKING;
-  int failure_ = 0;
+  std::optional<ErrorNumber> failure_;
   std::string buffer_;
   // Bytes read from the keyboard and not taken yet: typed while the cursor
   // was asked for, or drained by a wait for a new key.

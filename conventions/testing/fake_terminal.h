@@ -25,7 +25,7 @@ class FakeTerminal : public conventions::TerminalPort {
   // Standard output has gone (a reader who left), or failed with this
   // run-time error; from then on what is written is dropped.
   bool output_gone = false;
-  int output_error = 0;
+  std::optional<conventions::ErrorNumber> output_error;
   std::optional<int> terminal_cursor_style;  // what the terminal says of its cursor style
   std::string restore_sequence;              // as the writer last told it
   int wait_count = 0;                        // calls of wait_new_key
@@ -47,8 +47,8 @@ class FakeTerminal : public conventions::TerminalPort {
     if (!output_broken()) output += pending_;
     pending_.clear();
   }
-  bool output_broken() override { return output_gone || output_error != 0; }
-  int output_failure() override { return output_error; }
+  bool output_broken() override { return output_gone || output_error.has_value(); }
+  std::optional<conventions::ErrorNumber> output_failure() override { return output_error; }
   void write_error_output(std::string_view bytes) override { error_output += bytes; }
   std::optional<int> cursor_style() override { return terminal_cursor_style; }
   void set_restore_sequence(std::string_view bytes) override { restore_sequence = bytes; }

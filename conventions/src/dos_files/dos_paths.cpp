@@ -1,5 +1,6 @@
 #include "dos_files/dos_paths.h"
 
+#include <optional>
 #include <utility>
 
 #include "dos_files/dos_names.h"
@@ -80,7 +81,7 @@ const DirectoryNames* names_of(const std::string& directory, bool again, HostErr
 struct Lookup {
   bool found = false;
   NamedEntry entry;
-  int error = 0;  // the error to raise
+  std::optional<ErrorNumber> error;  // the error to raise
 };
 
 Lookup failed_lookup(HostError error) {
@@ -104,29 +105,32 @@ Lookup find_entry(const std::string& directory, const std::string& part, bool fr
       if (error != HostError::ACCESS_REFUSED) return failed_lookup(error);
       HostStatus status;
       const HostError looked = file_system().link_status(join_host_path(directory, part), status);
-      if (looked == HostError::NONE) return Lookup{true, NamedEntry{part, part, status.kind}, 0};
+      if (looked == HostError::NONE) return Lookup{true, NamedEntry{part, part, status.kind}, std::nullopt};
       if (is_missing(looked)) return {};
       return failed_lookup(looked);
     }
     const auto found = names->by_dos_name.find(part);
     if (found != names->by_dos_name.end()) {
       earlier = earlier || names->listed_in != walk;
-      return Lookup{true, names->entries[found->second], 0};
+      return Lookup{true, names->entries[found->second], std::nullopt};
     }
     if (names->listed_in == walk) break;  // read in this walk: it is not there
   }
   return {};
 }
 
-// Whether an entry found on the way is a directory; 0 or the error to raise.
-int check_directory(const std::string& directory, const NamedEntry& entry, bool& real) {
-  if (entry.kind == FileKind::DIRECTORY) return 0;
+// Whether an entry found on the way is a directory: the error to raise when
+// it is none.
+std::optional<ErrorNumber> check_directory(const std::string& directory, const NamedEntry& entry,
+                                           bool& real) {
+  if (entry.kind == FileKind::DIRECTORY) return std::nullopt;
   if (entry.kind != FileKind::SYMLINK && entry.kind != FileKind::UNKNOWN) return PATH_NOT_FOUND;
   HostStatus status;
   const HostError error = file_system().status(join_host_path(directory, entry.host_name), status);
   if (error == HostError::NONE) {
     real = false;
-    return status.kind == FileKind::DIRECTORY ? 0 : PATH_NOT_FOUND;
+    if (status.kind == FileKind::DIRECTORY) return std::nullopt;
+    return PATH_NOT_FOUND;
   }
   if (is_missing(error) || error == HostError::LINK_LOOP) return PATH_NOT_FOUND;
   return lookup_error(error);
@@ -152,18 +156,18 @@ Start start_of(const std::vector<std::string>& parts, std::size_t count) {
   return start;
 }
 
-// Walks the parts [first, count) from `directory` on. Returns 0 or the
-// error to raise.
-int walk(const std::vector<std::string>& parts, std::size_t first, std::size_t count, bool fresh,
-         std::string& directory, bool& real, bool& earlier) {
+// Walks the parts [first, count) from `directory` on. Returns the error to
+// raise, if any.
+std::optional<ErrorNumber> walk(const std::vector<std::string>& parts, std::size_t first, std::size_t count,
+                                bool fresh, std::string& directory, bool& real, bool& earlier) {
   for (std::size_t i = first; i < count; ++i) {
     const Lookup found = find_entry(directory, parts[i], fresh, earlier);
-    if (found.error != 0) return found.error;
+    if (found.error) return found.error;
     if (!found.found) return PATH_NOT_FOUND;
-    if (const int error = check_directory(directory, found.entry, real)) return error;
+    if (const auto error = check_directory(directory, found.entry, real)) return error;
     directory = join_host_path(directory, found.entry.host_name);
   }
-  return 0;
+  return std::nullopt;
 }
 
 // The DOS name that a directory above the current one most likely has when
@@ -260,11 +264,12 @@ void locate(DosPath& path, Where where, bool fresh) {
   place.directory = start.directory;
   place.through_real_directories = true;
   place.learnt_earlier = start.learnt_earlier;
-  const int error = walk(path.parts, start.parts, last, fresh, place.directory,
-                         place.through_real_directories, place.learnt_earlier);
-  if (error != 0) fail(error, where);
+  if (const auto error = walk(path.parts, start.parts, last, fresh, place.directory,
+                              place.through_real_directories, place.learnt_earlier)) {
+    fail(*error, where);
+  }
   const Lookup found = find_entry(place.directory, path.parts[last], fresh, place.learnt_earlier);
-  if (found.error != 0) fail(found.error, where);
+  if (found.error) fail(*found.error, where);
   if (found.found) {
     place.name = found.entry.host_name;
     place.exists = true;
@@ -281,9 +286,10 @@ bool locate_directory(const DosPath& path, std::size_t count, std::string& host_
   host_directory = start.directory;
   learnt_earlier = start.learnt_earlier;
   bool real = true;
-  const int error = walk(path.parts, start.parts, count, fresh, host_directory, real, learnt_earlier);
+  const std::optional<ErrorNumber> error =
+      walk(path.parts, start.parts, count, fresh, host_directory, real, learnt_earlier);
   if (error == PATH_NOT_FOUND) return false;
-  if (error != 0) fail(error, where);
+  if (error) fail(*error, where);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "conventions/run_time_error.h"
@@ -22,10 +23,9 @@ struct OpenFile {
   // The next record's index (MODE_RANDOM) or byte's offset (MODE_BINARY).
   std::int64_t position = 0;
   int handle = -1;
-  // Opened read-only after write access was refused: a write fails with
-  // `write_refusal` (75, or 70 on a write-protected disk).
-  bool read_only = false;
-  int write_refusal = 0;
+  // Set when the file opened read-only after write access was refused: a
+  // write fails with it (75, or 70 on a write-protected disk).
+  std::optional<ErrorNumber> write_refusal;
   std::string resolved_name;
   std::uint64_t device = 0;
   std::uint64_t inode = 0;

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "dos_files/dos_names.h"
@@ -52,8 +54,8 @@ bool is_device_name(std::string_view name) {
 struct Opened {
   OpenedFile file;  // the handle, and the status the host gave with it
   bool status_known = false;
-  bool read_only = false;
-  int write_refusal = 0;
+  // Set when opened read-only after write access was refused.
+  std::optional<ErrorNumber> write_refusal;
   bool created = false;
   // Opened as the regular file that the listing named, no link at its end.
   bool no_link_at_end = false;
@@ -77,9 +79,10 @@ std::vector<Access> fallbacks_of(int mode) {
 
 // Opens an existing file with the mode's access, then with the fallbacks;
 // `read_too`: for reading and writing first, where the host allows it.
-// Returns the error number, or 0 with `opened` filled in; `refusal` is the
+// Returns the error, or none with `opened` filled in; `refusal` is the
 // host's answer to the first open with the mode's access.
-int open_existing(const HostPlace& place, int mode, Opened& opened, HostError& refusal, bool read_too) {
+std::optional<ErrorNumber> open_existing(const HostPlace& place, int mode, Opened& opened, HostError& refusal,
+                                         bool read_too) {
   FileSystemPort& host = file_system();
   const std::string path = place.path();
   Listed listed = place.kind == FileKind::REGULAR ? Listed::REGULAR : Listed::ANY;
@@ -89,7 +92,7 @@ int open_existing(const HostPlace& place, int mode, Opened& opened, HostError& r
     opened.no_link_at_end = listed == Listed::REGULAR;
     opened.status_known = true;
     opened.readable = true;
-    return 0;
+    return std::nullopt;
   }
   refusal = host.open_existing(path, access_of(mode), listed, opened.file);
   if (refusal == HostError::LINK_LOOP && listed == Listed::REGULAR) {
@@ -99,16 +102,15 @@ int open_existing(const HostPlace& place, int mode, Opened& opened, HostError& r
   }
   opened.no_link_at_end = listed == Listed::REGULAR;
   opened.status_known = true;
-  if (refusal == HostError::NONE) return 0;
+  if (refusal == HostError::NONE) return std::nullopt;
   const std::vector<Access> fallbacks = fallbacks_of(mode);
   if (fallbacks.empty() || !is_access_refusal(refusal)) return open_error(refusal, mode);
   HostError last = refusal;
   for (const Access access : fallbacks) {
     last = host.open_existing(path, access, listed, opened.file);
     if (last == HostError::NONE) {
-      opened.read_only = access == Access::READ;
-      opened.write_refusal = read_only_write_error(refusal);
-      return 0;
+      if (access == Access::READ) opened.write_refusal = read_only_write_error(refusal);
+      return std::nullopt;
     }
   }
   if (refusal == HostError::READ_ONLY) return PERMISSION_DENIED;
@@ -117,15 +119,16 @@ int open_existing(const HostPlace& place, int mode, Opened& opened, HostError& r
 
 // Opens the file at the path's place, creating it when it is missing and the
 // mode allows. A place found by what was learnt earlier, where the host
-// finds nothing, is looked for afresh once. Returns the error number or 0.
-int open_or_create(DosPath& path, int mode, Opened& opened, Where where, bool read_too = false) {
+// finds nothing, is looked for afresh once. Returns the error, if any.
+std::optional<ErrorNumber> open_or_create(DosPath& path, int mode, Opened& opened, Where where,
+                                          bool read_too = false) {
   for (bool first_try = true;; first_try = false) {
     const HostPlace& place = path.place;
     const bool may_look_again = first_try && place.learnt_earlier;
     if (place.exists) {
       HostError refusal = HostError::NONE;
-      const int error = open_existing(place, mode, opened, refusal, read_too);
-      if (error == 0) return 0;
+      const std::optional<ErrorNumber> error = open_existing(place, mode, opened, refusal, read_too);
+      if (!error) return std::nullopt;
       if (is_missing(refusal) && may_look_again) {
         locate(path, where, true);
         continue;
@@ -144,14 +147,14 @@ int open_or_create(DosPath& path, int mode, Opened& opened, Where where, bool re
       opened = Opened{};
       opened.file.handle = handle;
       opened.created = true;
-      return 0;
+      return std::nullopt;
     }
     if (made == HostError::EXISTS) {
       // Made by someone else just now: open it as it is.
       HostPlace other = place;
       other.kind = FileKind::UNKNOWN;
       HostError refusal = HostError::NONE;
-      const int error = open_existing(other, mode, opened, refusal, read_too);
+      const std::optional<ErrorNumber> error = open_existing(other, mode, opened, refusal, read_too);
       return error == FILE_NOT_FOUND ? PATH_FILE_ACCESS_ERROR : error;
     }
     if (is_missing(made) && may_look_again) {
@@ -229,7 +232,6 @@ OpenFile& enter(const std::string& resolved, int file_number, int record_length,
   file->mode = mode;
   file->record_length = record_length;
   file->handle = opened.file.handle;
-  file->read_only = opened.read_only;
   file->write_refusal = opened.write_refusal;
   file->resolved_name = resolved;
   file->device = status.device;
@@ -304,14 +306,14 @@ void read_binary(OpenFile& file, std::string& text, Where where) {
 // Closes the files taken from the table, all of them before the first error
 // is raised, so that the others still reach the disk.
 void close_numbers(const std::vector<int>& numbers, Where where) {
-  int first_error = 0;
+  std::optional<ErrorNumber> first_error;
   for (const int number : numbers) {
     std::unique_ptr<OpenFile> file = file_table().take(number);
     if (!file) continue;
-    const int error = close_open_file(*file, false);
-    if (first_error == 0) first_error = error;
+    const std::optional<ErrorNumber> error = close_open_file(*file, false);
+    if (!first_error) first_error = error;
   }
-  if (first_error != 0) fail(first_error, where);
+  if (first_error) fail(*first_error, where);
 }
 
 std::vector<int> every_open_number() {
@@ -326,8 +328,7 @@ void open_file(std::string_view name, int file_number, int record_length, int mo
   DosPath path = check_open(name, file_number, record_length, mode, where);
   locate(path, where);
   Opened opened;
-  const int error = open_or_create(path, mode, opened, where);
-  if (error != 0) fail(error, where);
+  if (const auto error = open_or_create(path, mode, opened, where)) fail(*error, where);
   const HostStatus status = check_same_file(opened, mode, where);
   enter(path.text, file_number, record_length, mode, opened, status);
 }
@@ -341,19 +342,17 @@ void open_file_replacing(std::string_view name, int file_number, Where where) {
   // be rewritten in place, which reads what it overwrites where it may. A
   // missing target is simply made, as any new output file is.
   Opened opened;
-  const int error = open_or_create(path, MODE_OUTPUT, opened, where, true);
-  if (error != 0) fail(error, where);
+  if (const auto error = open_or_create(path, MODE_OUTPUT, opened, where, true)) fail(*error, where);
   const HostStatus status = check_same_file(opened, MODE_OUTPUT, where);
   std::string target;
   // A file of several names is rewritten in place, so that all of its names
   // see the new content; so is one the host tells nothing about.
-  int made_error = REWRITE_IN_PLACE;
-  ReplacingFile made;
+  ReplacingOutcome made = RewriteInPlace{};
   if (!opened.created && status.inode != 0 && status.links == 1 &&
       replaced_path(path.place, opened, status, target) == HostError::NONE) {
-    made_error = make_replacing_file(target, status, made);
+    made = make_replacing_file(target, status);
   }
-  if (made_error == REWRITE_IN_PLACE) {
+  if (std::holds_alternative<RewriteInPlace>(made)) {
     OpenFile& file = enter(path.text, file_number, record_length, MODE_OUTPUT, opened, status);
     file.pending_emptying = false;
     file.held_in_place = true;
@@ -361,12 +360,13 @@ void open_file_replacing(std::string_view name, int file_number, Where where) {
     return;
   }
   file_system().close(opened.file.handle);
-  if (made_error != 0) fail(made_error, where);
-  opened.file.handle = made.handle;
+  if (const ErrorNumber* error = std::get_if<ErrorNumber>(&made)) fail(*error, where);
+  const ReplacingFile& replacing = std::get<ReplacingFile>(made);
+  opened.file.handle = replacing.handle;
   OpenFile& file = enter(path.text, file_number, record_length, MODE_OUTPUT, opened, status);
   file.pending_emptying = false;
   file.replacing = true;
-  file.replacing_path = made.path;
+  file.replacing_path = replacing.path;
   file.target_path = target;
 }
 
@@ -375,7 +375,7 @@ void put_record(int file_number, std::int32_t record_number, std::string_view by
   if (file.mode != MODE_RANDOM) fail(BAD_FILE_MODE, where);
   if (record_number < 1) fail(BAD_RECORD_NUMBER, where);
   if (bytes.size() > static_cast<std::size_t>(file.record_length)) fail(BAD_RECORD_LENGTH, where);
-  if (file.read_only) fail(file.write_refusal, where);
+  if (file.write_refusal) fail(*file.write_refusal, where);
   // Another number may read the same file in MODE_BINARY: what it read
   // ahead, and where it found the end, may be old now.
   file_table().for_each([](OpenFile& other) {
@@ -405,8 +405,7 @@ void get_record(int file_number, std::string& text, Where where) {
 std::int64_t file_length_64(int file_number, Where where) {
   OpenFile& file = open_file_of(file_number, where);
   if (file.mode == MODE_OUTPUT) {
-    const int error = write_out(file);
-    if (error != 0) fail(error, where);
+    if (const auto error = write_out(file)) fail(*error, where);
   }
   if (file.held_in_place) return static_cast<std::int64_t>(file.held.size());
   HostStatus status;

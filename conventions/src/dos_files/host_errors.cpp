@@ -5,7 +5,7 @@
 
 namespace conventions {
 
-int device_fault_error(HostError error) {
+std::optional<ErrorNumber> device_fault_error(HostError error) {
   switch (error) {
     case HostError::IO_ERROR:
       return DEVICE_IO_ERROR;
@@ -26,11 +26,11 @@ int device_fault_error(HostError error) {
     case HostError::OUT_OF_MEMORY:
       return OUT_OF_MEMORY;
     default:
-      return 0;
+      return std::nullopt;
   }
 }
 
-int open_error(HostError error, int mode) {
+ErrorNumber open_error(HostError error, int mode) {
   switch (error) {
     case HostError::NOT_FOUND:
       return FILE_NOT_FOUND;
@@ -49,7 +49,7 @@ int open_error(HostError error, int mode) {
     default:
       break;
   }
-  if (const int fault = device_fault_error(error)) return fault;
+  if (const auto fault = device_fault_error(error)) return *fault;
   // Any other refusal.
   if (mode == MODE_INPUT) return FILE_NOT_FOUND;
   if (mode == MODE_OUTPUT) return TOO_MANY_FILES;
@@ -70,11 +70,11 @@ bool is_access_refusal(HostError error) {
   }
 }
 
-int read_only_write_error(HostError refusal) {
+ErrorNumber read_only_write_error(HostError refusal) {
   return refusal == HostError::READ_ONLY ? PERMISSION_DENIED : PATH_FILE_ACCESS_ERROR;
 }
 
-int create_error(HostError error) {
+ErrorNumber create_error(HostError error) {
   switch (error) {
     case HostError::NO_SPACE:  // no room for one more entry: the full directory
     case HostError::FULL_DIRECTORY:
@@ -87,23 +87,22 @@ int create_error(HostError error) {
     default:
       break;
   }
-  const int fault = device_fault_error(error);
-  return fault != 0 ? fault : PATH_FILE_ACCESS_ERROR;
+  return device_fault_error(error).value_or(PATH_FILE_ACCESS_ERROR);
 }
 
-int replacing_file_error(HostError error) {
+std::optional<ErrorNumber> replacing_file_error(HostError error) {
   if (error == HostError::NO_SPACE) return DISK_FULL;
   // A read-only directory lets the file be rewritten in place all the same.
-  if (error == HostError::READ_ONLY) return 0;
+  if (error == HostError::READ_ONLY) return std::nullopt;
   return device_fault_error(error);
 }
 
-int attribute_error(HostError error) {
+std::optional<ErrorNumber> attribute_error(HostError error) {
   if (error == HostError::NO_SPACE || error == HostError::TOO_LARGE) return DISK_FULL;
   return device_fault_error(error);
 }
 
-int write_error(HostError error) {
+ErrorNumber write_error(HostError error) {
   switch (error) {
     case HostError::NO_SPACE:
     case HostError::TOO_LARGE:
@@ -113,11 +112,10 @@ int write_error(HostError error) {
     default:
       break;
   }
-  const int fault = device_fault_error(error);
-  return fault != 0 ? fault : PATH_FILE_ACCESS_ERROR;
+  return device_fault_error(error).value_or(PATH_FILE_ACCESS_ERROR);
 }
 
-int read_error(HostError error) {
+ErrorNumber read_error(HostError error) {
   switch (error) {
     case HostError::BUSY:
       return PERMISSION_DENIED;
@@ -130,16 +128,12 @@ int read_error(HostError error) {
     default:
       break;
   }
-  const int fault = device_fault_error(error);
-  return fault != 0 ? fault : DEVICE_IO_ERROR;
+  return device_fault_error(error).value_or(DEVICE_IO_ERROR);
 }
 
-int query_error(HostError error) {
-  const int fault = device_fault_error(error);
-  return fault != 0 ? fault : DEVICE_IO_ERROR;
-}
+ErrorNumber query_error(HostError error) { return device_fault_error(error).value_or(DEVICE_IO_ERROR); }
 
-int lookup_error(HostError error) {
+ErrorNumber lookup_error(HostError error) {
   switch (error) {
     case HostError::ACCESS_REFUSED:
       return PATH_FILE_ACCESS_ERROR;
@@ -152,9 +146,8 @@ int lookup_error(HostError error) {
   }
 }
 
-int working_directory_error(HostError error) {
-  const int fault = device_fault_error(error);
-  return fault != 0 ? fault : DEVICE_UNAVAILABLE;
+ErrorNumber working_directory_error(HostError error) {
+  return device_fault_error(error).value_or(DEVICE_UNAVAILABLE);
 }
 
 }  // namespace conventions

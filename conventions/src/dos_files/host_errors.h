@@ -2,40 +2,45 @@
 // error becomes a DOS error number, for each kind of operation.
 #pragma once
 
+#include <optional>
+
+#include "conventions/run_time_error.h"
 #include "ports/host_error.h"
 
 namespace conventions {
 
 // The error of a host error that is a device fault (a disk error, a
-// write-protected disk, a unit that is not there ...), or 0 when it is none.
-int device_fault_error(HostError error);
+// write-protected disk, a unit that is not there ...); none when it is no
+// device fault.
+std::optional<ErrorNumber> device_fault_error(HostError error);
 
 // Opening an existing file that the host refused, in the mode asked.
-int open_error(HostError error, int mode);
+ErrorNumber open_error(HostError error, int mode);
 // Whether an open refused so may be tried again with less access.
 bool is_access_refusal(HostError error);
 // The error of a write to a file that opened read-only after its open for
 // writing was refused so.
-int read_only_write_error(HostError refusal);
+ErrorNumber read_only_write_error(HostError refusal);
 // Creating a file.
-int create_error(HostError error);
-// Making the file beside one being replaced: its error, or 0 when the file
-// is to be rewritten in place instead.
-int replacing_file_error(HostError error);
+ErrorNumber create_error(HostError error);
+// Making the file beside one being replaced: its error, or none when the
+// file is to be rewritten in place instead.
+std::optional<ErrorNumber> replacing_file_error(HostError error);
 // Giving that file the target's owner, group or permissions: its error, or
-// 0 where the host refuses it (the target is then rewritten in place, which
-// keeps them). A full disk or quota is "Disk full", a device fault its error.
-int attribute_error(HostError error);
+// none where the host refuses it (the target is then rewritten in place,
+// which keeps them). A full disk or quota is "Disk full", a device fault its
+// error.
+std::optional<ErrorNumber> attribute_error(HostError error);
 // A write, a set length, a close or a rename that the host refused.
-int write_error(HostError error);
+ErrorNumber write_error(HostError error);
 // A read.
-int read_error(HostError error);
+ErrorNumber read_error(HostError error);
 // A query of an open handle.
-int query_error(HostError error);
+ErrorNumber query_error(HostError error);
 // A listing or a status query of a path that the host refused or failed:
 // never "nothing there".
-int lookup_error(HostError error);
+ErrorNumber lookup_error(HostError error);
 // Asking the current directory.
-int working_directory_error(HostError error);
+ErrorNumber working_directory_error(HostError error);
 
 }  // namespace conventions

@@ -14,7 +14,7 @@ namespace {
 
 // Writes all of `bytes` at `offset`: a write that takes nothing and gives
 // no reason is a full disk.
-int write_all(int handle, std::int64_t offset, std::string_view bytes) {
+std::optional<ErrorNumber> write_all(int handle, std::int64_t offset, std::string_view bytes) {
   std::size_t written = 0;
   while (written < bytes.size()) {
     std::size_t count = 0;
@@ -24,11 +24,11 @@ int write_all(int handle, std::int64_t offset, std::string_view bytes) {
     if (count == 0) return DISK_FULL;
     written += count;
   }
-  return 0;
+  return std::nullopt;
 }
 
 // The first `size` bytes of the file, fewer when it ends first.
-int read_start(int handle, std::size_t size, std::string& bytes) {
+std::optional<ErrorNumber> read_start(int handle, std::size_t size, std::string& bytes) {
   try {
     bytes.resize(size);
   } catch (const std::bad_alloc&) {
@@ -44,7 +44,7 @@ int read_start(int handle, std::size_t size, std::string& bytes) {
     taken += count;
   }
   bytes.resize(taken);
-  return 0;
+  return std::nullopt;
 }
 
 // The signals that would end the program wait while it lives.
@@ -58,8 +58,8 @@ class SignalsWait {
 
 }  // namespace
 
-int hold_output(OpenFile& file) {
-  int error = 0;
+std::optional<ErrorNumber> hold_output(OpenFile& file) {
+  std::optional<ErrorNumber> error;
   try {
     file.held.append(file.buffer.get(), file.buffer_fill);
   } catch (const std::bad_alloc&) {
@@ -70,8 +70,8 @@ int hold_output(OpenFile& file) {
   return error;
 }
 
-int rewrite_in_place(OpenFile& file) {
-  if (const int error = hold_output(file)) return error;
+std::optional<ErrorNumber> rewrite_in_place(OpenFile& file) {
+  if (const auto error = hold_output(file)) return error;
   FileSystemPort& host = file_system();
   HostStatus status;
   if (const HostError error = host.handle_status(file.handle, status); error != HostError::NONE) {
@@ -82,26 +82,26 @@ int rewrite_in_place(OpenFile& file) {
   const std::size_t shared = std::min(content.size(), old_length);
   std::string old;
   if (file.readable) {
-    if (const int error = read_start(file.handle, shared, old)) return error;
+    if (const auto error = read_start(file.handle, shared, old)) return error;
   }
   const auto old_end = static_cast<std::int64_t>(old_length);
   // From the first byte written to the last, a signal would leave the file
   // neither old nor new: it waits until the rewrite is over.
   const SignalsWait wait;
   if (content.size() > old_length) {
-    if (const int error = write_all(file.handle, old_end, content.substr(old_length))) {
+    if (const auto error = write_all(file.handle, old_end, content.substr(old_length))) {
       host.truncate(file.handle, old_end);
       return error;
     }
   }
-  int error = write_all(file.handle, 0, content.substr(0, shared));
-  if (error == 0 && content.size() < old_length) {
+  std::optional<ErrorNumber> error = write_all(file.handle, 0, content.substr(0, shared));
+  if (!error && content.size() < old_length) {
     const HostError cut = host.truncate(file.handle, static_cast<std::int64_t>(content.size()));
     if (cut != HostError::NONE) error = write_error(cut);
   }
   // The room was taken, so what failed is a fault of the device: the old
   // bytes are put back where they could be read.
-  if (error != 0 && old.size() == shared && write_all(file.handle, 0, old) == 0) {
+  if (error && old.size() == shared && !write_all(file.handle, 0, old)) {
     host.truncate(file.handle, old_end);
   }
   return error;

@@ -7,10 +7,10 @@
 
 namespace conventions {
 
-int write_out(OpenFile& file) {
+std::optional<ErrorNumber> write_out(OpenFile& file) {
   if (file.held_in_place) return hold_output(file);
-  if (!file.pending_emptying && file.buffer_fill == 0) return 0;
-  if (file.read_only) return file.write_refusal;
+  if (!file.pending_emptying && file.buffer_fill == 0) return std::nullopt;
+  if (file.write_refusal) return file.write_refusal;
   FileSystemPort& host = file_system();
   if (file.pending_emptying) {
     const HostError refused = host.truncate(file.handle, 0);
@@ -19,7 +19,7 @@ int write_out(OpenFile& file) {
     file.disk_offset = 0;
   }
   std::size_t written = 0;
-  int error = 0;
+  std::optional<ErrorNumber> error;
   while (written < file.buffer_fill) {
     std::size_t count = 0;
     const HostError refused = host.write_at(file.handle, file.disk_offset, file.buffer.get() + written,
@@ -38,9 +38,9 @@ int write_out(OpenFile& file) {
   return error;
 }
 
-int close_open_file(OpenFile& file, bool dropping) {
+std::optional<ErrorNumber> close_open_file(OpenFile& file, bool dropping) {
   FileSystemPort& host = file_system();
-  int error = 0;
+  std::optional<ErrorNumber> error;
   if (file.held_in_place) {
     // Dropped, the file was never touched.
     if (!dropping) error = rewrite_in_place(file);
@@ -48,10 +48,10 @@ int close_open_file(OpenFile& file, bool dropping) {
     error = write_out(file);
   }
   const HostError closed = host.close(file.handle);
-  if (closed != HostError::NONE && error == 0) error = write_error(closed);
+  if (closed != HostError::NONE && !error) error = write_error(closed);
   if (!file.replacing) return error;
   // The target keeps its host name, so no DOS name changes.
-  if (dropping || error != 0) {
+  if (dropping || error) {
     host.remove(file.replacing_path);
   } else {
     const HostError renamed = host.rename(file.replacing_path, file.target_path);

@@ -124,9 +124,9 @@ class LineReader {
     while (keys_.empty()) {
       int byte = next_byte(port_, from_terminal_ && decoder_.in_sequence());
       // The question could not be shown: standard output failed.
-      if (const int error = port_.output_failure()) {
+      if (const auto error = port_.output_failure()) {
         finish();
-        fail(error, where_);
+        fail(*error, where_);
       }
       if (byte == INPUT_END) {
         runtime().keyboard.input_after_carriage_return = false;  // whatever input comes next starts afresh

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "conventions/run_time_error.h"
+
 namespace conventions {
 
 struct TerminalSize {
@@ -42,8 +44,8 @@ class TerminalPort {
   // closed at start, or its reader left) or a write failed.
   virtual bool output_broken() { return false; }
   // The run-time error of a write that failed ("Disk full", "Device I/O
-  // error"); 0 while the output works or when it has merely gone.
-  virtual int output_failure() { return 0; }
+  // error"); none while the output works or when it has merely gone.
+  virtual std::optional<ErrorNumber> output_failure() { return std::nullopt; }
   // Standard error, unbuffered: for the error report when standard output
   // cannot take it.
   virtual void write_error_output(std::string_view /*bytes*/) {}

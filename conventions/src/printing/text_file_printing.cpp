@@ -21,8 +21,7 @@ void put_filling(OpenFile& file, std::string_view bytes, Where where) {
     file.buffer_fill += count;
     bytes.remove_prefix(count);
     if (file.buffer_fill == file.buffer_size) {
-      const int error = write_out(file);
-      if (error != 0) fail(error, where);
+      if (const auto error = write_out(file)) fail(*error, where);
     }
   }
 }

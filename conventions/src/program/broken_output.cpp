@@ -7,7 +7,7 @@
 namespace conventions {
 
 void standard_output_broken(Where where) {
-  if (const int error = terminal().output_failure()) fail(error, where);
+  if (const auto error = terminal().output_failure()) fail(*error, where);
   if (!runtime().program.output_is_work) return;
   close_all_files_after_error();
   throw ProgramExit{0};

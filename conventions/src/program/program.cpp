@@ -28,7 +28,7 @@ std::string command_tail() {
   return tail;
 }
 
-void show_error_report(int number, CallSite site) {
+void show_error_report(ErrorNumber number, CallSite site) {
   static const char HEX[] = "0123456789ABCDEF";
   std::string place(9, ':');
   for (int k = 0; k < 4; ++k) {
@@ -55,7 +55,7 @@ void end_program(Where where) {
   close_all_files(where);
   // What is still buffered goes out now, so that a failure is reported.
   console_flush();
-  if (const int error = terminal().output_failure()) fail(error, where);
+  if (const auto error = terminal().output_failure()) fail(*error, where);
   throw ProgramExit{0};
 }
 
@@ -66,7 +66,7 @@ void break_program(Where where) {
   write_straight("*Break*");
   close_all_files(where);
   console_flush();
-  if (const int error = terminal().output_failure()) fail(error, where);
+  if (const auto error = terminal().output_failure()) fail(*error, where);
   end_pause();
   throw ProgramExit{0};
 }
