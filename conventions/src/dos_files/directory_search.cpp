@@ -28,7 +28,7 @@ bool is_ordinary_file(const std::string& directory, const NamedEntry& entry, Whe
   if (error == HostError::NOT_FOUND || error == HostError::NOT_A_DIRECTORY || error == HostError::LINK_LOOP) {
     return false;
   }
-  fail(lookup_error(error), where);
+  fail(dos_error(HostOperation::LOOKUP, error), where);
 }
 
 // The entries of the directory that the first `count` parts of `path` name,
@@ -43,7 +43,7 @@ bool read_directory(const DosPath& path, std::size_t count, std::string& host_di
     entries = read_named_entries(host_directory, error);
     if (error == HostError::NONE) return true;
     if (error != HostError::NOT_FOUND && error != HostError::NOT_A_DIRECTORY)
-      fail(lookup_error(error), where);
+      fail(dos_error(HostOperation::LOOKUP, error), where);
     // Found by what was learnt earlier, and gone since: looked for afresh.
     if (!learnt_earlier) return false;
   }

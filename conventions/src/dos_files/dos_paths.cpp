@@ -86,7 +86,7 @@ struct Lookup {
 
 Lookup failed_lookup(HostError error) {
   Lookup lookup;
-  lookup.error = lookup_error(error);
+  lookup.error = dos_error(HostOperation::LOOKUP, error);
   return lookup;
 }
 
@@ -133,7 +133,7 @@ std::optional<ErrorNumber> check_directory(const std::string& directory, const N
     return PATH_NOT_FOUND;
   }
   if (is_missing(error) || error == HostError::LINK_LOOP) return PATH_NOT_FOUND;
-  return lookup_error(error);
+  return dos_error(HostOperation::LOOKUP, error);
 }
 
 // Where a walk starts: the deepest directory on the way whose host path is
@@ -182,7 +182,7 @@ void learn_current_directory(bool again, Where where) {
   DosNameMemory& kept = memory();
   std::string host;
   const HostError error = file_system().working_directory(host);
-  if (error != HostError::NONE) fail(working_directory_error(error), where);
+  if (error != HostError::NONE) fail(dos_error(HostOperation::WORKING_DIRECTORY, error), where);
   if (host.empty() || host[0] != '/') fail(DEVICE_UNAVAILABLE, where);
   CurrentDirectory learnt;
   learnt.prefixes.emplace_back("/");
@@ -202,7 +202,7 @@ void learn_current_directory(bool again, Where where) {
         if (entry.host_name == name) dos_name = entry.dos_name;
       }
     } else if (!is_missing(listing) && listing != HostError::ACCESS_REFUSED) {
-      fail(lookup_error(listing), where);
+      fail(dos_error(HostOperation::LOOKUP, listing), where);
     }
     // A directory above that may not be listed: the name as its own
     // directory would most likely give it.

@@ -39,6 +39,13 @@ Access access_of(int mode) {
   return Access::READ_WRITE;
 }
 
+// The kind of open whose refusals the mode's own access meets.
+HostOperation open_operation(int mode) {
+  if (mode == MODE_INPUT) return HostOperation::OPEN_INPUT;
+  if (mode == MODE_OUTPUT) return HostOperation::OPEN_OUTPUT;
+  return HostOperation::OPEN_RANDOM;
+}
+
 // A name the system would take as a device: none is supported here.
 bool is_device_name(std::string_view name) {
   static constexpr std::string_view DEVICES[] = {"KYBD", "SCRN", "CONS", "COM1", "COM2",
@@ -104,17 +111,16 @@ std::optional<ErrorNumber> open_existing(const HostPlace& place, int mode, Opene
   opened.status_known = true;
   if (refusal == HostError::NONE) return std::nullopt;
   const std::vector<Access> fallbacks = fallbacks_of(mode);
-  if (fallbacks.empty() || !is_access_refusal(refusal)) return open_error(refusal, mode);
+  if (fallbacks.empty() || !is_access_refusal(refusal)) return dos_error(open_operation(mode), refusal);
   HostError last = refusal;
   for (const Access access : fallbacks) {
     last = host.open_existing(path, access, listed, opened.file);
     if (last == HostError::NONE) {
-      if (access == Access::READ) opened.write_refusal = read_only_write_error(refusal);
+      if (access == Access::READ) opened.write_refusal = dos_error(HostOperation::READ_ONLY_WRITE, refusal);
       return std::nullopt;
     }
   }
-  if (refusal == HostError::READ_ONLY) return PERMISSION_DENIED;
-  return refusal == HostError::BUSY || last == HostError::BUSY ? PERMISSION_DENIED : PATH_FILE_ACCESS_ERROR;
+  return dos_error(HostOperation::OPEN_REFUSED, last == HostError::BUSY ? last : refusal);
 }
 
 // Opens the file at the path's place, creating it when it is missing and the
@@ -161,7 +167,7 @@ std::optional<ErrorNumber> open_or_create(DosPath& path, int mode, Opened& opene
       locate(path, where, true);
       continue;
     }
-    return create_error(made);
+    return dos_error(HostOperation::CREATE, made);
   }
 }
 
@@ -293,7 +299,7 @@ void read_binary(OpenFile& file, std::string& text, Where where) {
                                                   file.read_ahead.size(), count);
     if (error != HostError::NONE) {
       file.read_ahead_fill = 0;
-      fail(read_error(error), where);
+      fail(dos_error(HostOperation::READ, error), where);
     }
     file.read_ahead_start = file.position;
     file.read_ahead_fill = count;
@@ -388,7 +394,7 @@ void put_record(int file_number, std::int32_t record_number, std::string_view by
     std::size_t count = 0;
     const HostError error = file_system().write_at(file.handle, offset + static_cast<std::int64_t>(written),
                                                    bytes.data() + written, bytes.size() - written, count);
-    if (error != HostError::NONE) fail(write_error(error), where);
+    if (error != HostError::NONE) fail(dos_error(HostOperation::WRITE, error), where);
     if (count == 0) fail(DISK_FULL, where);
     written += count;
   }
@@ -410,7 +416,7 @@ std::int64_t file_length_64(int file_number, Where where) {
   if (file.held_in_place) return static_cast<std::int64_t>(file.held.size());
   HostStatus status;
   const HostError error = file_system().handle_status(file.handle, status);
-  if (error != HostError::NONE) fail(query_error(error), where);
+  if (error != HostError::NONE) fail(dos_error(HostOperation::QUERY, error), where);
   return status.size;
 }
 

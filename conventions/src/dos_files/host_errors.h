@@ -1,7 +1,8 @@
-// The numbered errors of the host's failures: the one place where a host
-// error becomes a DOS error number, for each kind of operation.
+// The DOS error of every host error, for each kind of operation: one table,
+// the one place where the host's failures become numbered errors.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "conventions/run_time_error.h"
@@ -9,38 +10,42 @@
 
 namespace conventions {
 
-// The error of a host error that is a device fault (a disk error, a
-// write-protected disk, a unit that is not there ...); none when it is no
-// device fault.
-std::optional<ErrorNumber> device_fault_error(HostError error);
+// The kinds of operation whose failures the table tells apart.
+enum class HostOperation : std::uint8_t {
+  OPEN_INPUT,   // opening an existing file in MODE_INPUT
+  OPEN_OUTPUT,  // ... in MODE_OUTPUT
+  OPEN_RANDOM,  // ... in MODE_RANDOM or MODE_BINARY
+  // The same open, when the accesses tried after the mode's own were refused
+  // too: the error of the first refusal (or of a sharing violation at the
+  // last try).
+  OPEN_REFUSED,
+  // A write to a file that opened read-only after its open for writing was
+  // refused: the error of that refusal.
+  READ_ONLY_WRITE,
+  CREATE,             // creating a file
+  WRITE,              // a write, a set length, a close or a rename
+  READ,               // a read
+  QUERY,              // a query of an open handle
+  LOOKUP,             // a listing or a status query of a path: never "nothing there"
+  WORKING_DIRECTORY,  // asking the current directory
+  DEVICE_WRITE,       // a write to standard output
+  DEVICE_READ,        // a read from standard input
+};
 
-// Opening an existing file that the host refused, in the mode asked.
-ErrorNumber open_error(HostError error, int mode);
+// The steps of a save that have another way: where the host refuses them,
+// the file is rewritten in place instead, which is no error.
+enum class SaveStep : std::uint8_t {
+  MAKE_REPLACING_FILE,         // the new file beside the one being replaced
+  GIVE_OWNER_AND_PERMISSIONS,  // the target's owner, group and permissions to it
+};
+
+// The error of `error` met in an operation of that kind.
+ErrorNumber dos_error(HostOperation operation, HostError error);
+// The error of `error` met in a step of a save; none where the file is to be
+// rewritten in place instead.
+std::optional<ErrorNumber> dos_error(SaveStep step, HostError error);
+
 // Whether an open refused so may be tried again with less access.
 bool is_access_refusal(HostError error);
-// The error of a write to a file that opened read-only after its open for
-// writing was refused so.
-ErrorNumber read_only_write_error(HostError refusal);
-// Creating a file.
-ErrorNumber create_error(HostError error);
-// Making the file beside one being replaced: its error, or none when the
-// file is to be rewritten in place instead.
-std::optional<ErrorNumber> replacing_file_error(HostError error);
-// Giving that file the target's owner, group or permissions: its error, or
-// none where the host refuses it (the target is then rewritten in place,
-// which keeps them). A full disk or quota is "Disk full", a device fault its
-// error.
-std::optional<ErrorNumber> attribute_error(HostError error);
-// A write, a set length, a close or a rename that the host refused.
-ErrorNumber write_error(HostError error);
-// A read.
-ErrorNumber read_error(HostError error);
-// A query of an open handle.
-ErrorNumber query_error(HostError error);
-// A listing or a status query of a path that the host refused or failed:
-// never "nothing there".
-ErrorNumber lookup_error(HostError error);
-// Asking the current directory.
-ErrorNumber working_directory_error(HostError error);
 
 }  // namespace conventions

@@ -20,7 +20,7 @@ std::optional<ErrorNumber> write_all(int handle, std::int64_t offset, std::strin
     std::size_t count = 0;
     const HostError error = file_system().write_at(handle, offset + static_cast<std::int64_t>(written),
                                                    bytes.data() + written, bytes.size() - written, count);
-    if (error != HostError::NONE) return write_error(error);
+    if (error != HostError::NONE) return dos_error(HostOperation::WRITE, error);
     if (count == 0) return DISK_FULL;
     written += count;
   }
@@ -39,7 +39,7 @@ std::optional<ErrorNumber> read_start(int handle, std::size_t size, std::string&
     std::size_t count = 0;
     const HostError error = file_system().read_at(handle, static_cast<std::int64_t>(taken),
                                                   bytes.data() + taken, size - taken, count);
-    if (error != HostError::NONE) return read_error(error);
+    if (error != HostError::NONE) return dos_error(HostOperation::READ, error);
     if (count == 0) break;
     taken += count;
   }
@@ -75,7 +75,7 @@ std::optional<ErrorNumber> rewrite_in_place(OpenFile& file) {
   FileSystemPort& host = file_system();
   HostStatus status;
   if (const HostError error = host.handle_status(file.handle, status); error != HostError::NONE) {
-    return query_error(error);
+    return dos_error(HostOperation::QUERY, error);
   }
   const std::string_view content = file.held;
   const auto old_length = static_cast<std::size_t>(std::max<std::int64_t>(status.size, 0));
@@ -97,7 +97,7 @@ std::optional<ErrorNumber> rewrite_in_place(OpenFile& file) {
   std::optional<ErrorNumber> error = write_all(file.handle, 0, content.substr(0, shared));
   if (!error && content.size() < old_length) {
     const HostError cut = host.truncate(file.handle, static_cast<std::int64_t>(content.size()));
-    if (cut != HostError::NONE) error = write_error(cut);
+    if (cut != HostError::NONE) error = dos_error(HostOperation::WRITE, cut);
   }
   // The room was taken, so what failed is a fault of the device: the old
   // bytes are put back where they could be read.

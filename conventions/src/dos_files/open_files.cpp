@@ -14,7 +14,7 @@ std::optional<ErrorNumber> write_out(OpenFile& file) {
   FileSystemPort& host = file_system();
   if (file.pending_emptying) {
     const HostError refused = host.truncate(file.handle, 0);
-    if (refused != HostError::NONE) return write_error(refused);
+    if (refused != HostError::NONE) return dos_error(HostOperation::WRITE, refused);
     file.pending_emptying = false;
     file.disk_offset = 0;
   }
@@ -26,7 +26,7 @@ std::optional<ErrorNumber> write_out(OpenFile& file) {
                                             file.buffer_fill - written, count);
     if (refused != HostError::NONE || count == 0) {
       // A write that takes nothing and gives no reason is a full disk too.
-      error = refused != HostError::NONE ? write_error(refused) : DISK_FULL;
+      error = refused != HostError::NONE ? dos_error(HostOperation::WRITE, refused) : DISK_FULL;
       break;
     }
     written += count;
@@ -48,7 +48,7 @@ std::optional<ErrorNumber> close_open_file(OpenFile& file, bool dropping) {
     error = write_out(file);
   }
   const HostError closed = host.close(file.handle);
-  if (closed != HostError::NONE && !error) error = write_error(closed);
+  if (closed != HostError::NONE && !error) error = dos_error(HostOperation::WRITE, closed);
   if (!file.replacing) return error;
   // The target keeps its host name, so no DOS name changes.
   if (dropping || error) {
@@ -56,7 +56,7 @@ std::optional<ErrorNumber> close_open_file(OpenFile& file, bool dropping) {
   } else {
     const HostError renamed = host.rename(file.replacing_path, file.target_path);
     if (renamed != HostError::NONE) {
-      error = write_error(renamed);
+      error = dos_error(HostOperation::WRITE, renamed);
       host.remove(file.replacing_path);
     }
   }

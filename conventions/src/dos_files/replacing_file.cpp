@@ -63,15 +63,15 @@ ReplacingOutcome make_replacing_file(const std::string& target, const HostStatus
     const HostError error = host.create_temporary(made.path, permissions, made.handle);
     if (error == HostError::NONE) break;
     if (error == HostError::EXISTS) continue;
-    if (const auto refusal = replacing_file_error(error)) return *refusal;
+    if (const auto refusal = dos_error(SaveStep::MAKE_REPLACING_FILE, error)) return *refusal;
     return RewriteInPlace{};
   }
   const HostError refused = take_owner_and_permissions(made.handle, status);
   if (refused == HostError::NONE) return made;
   host.close(made.handle);
   const HostError removed = host.remove(made.path);
-  if (const auto fault = attribute_error(refused)) return *fault;
-  if (removed != HostError::NONE) return write_error(removed);
+  if (const auto fault = dos_error(SaveStep::GIVE_OWNER_AND_PERMISSIONS, refused)) return *fault;
+  if (removed != HostError::NONE) return dos_error(HostOperation::WRITE, removed);
   return RewriteInPlace{};
 }
 

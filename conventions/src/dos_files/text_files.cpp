@@ -26,7 +26,7 @@ std::string_view refill_from_disk(OpenFile& file, Where where) {
   std::size_t count = 0;
   const HostError error =
       file_system().read_at(file.handle, file.disk_offset, file.buffer.get(), file.buffer_size, count);
-  if (error != HostError::NONE) fail(read_error(error), where);
+  if (error != HostError::NONE) fail(dos_error(HostOperation::READ, error), where);
   file.buffer_position = 0;
   file.buffer_fill = count;
   file.disk_offset += static_cast<std::int64_t>(count);
