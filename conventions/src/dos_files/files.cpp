@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -58,8 +59,25 @@ bool is_device_name(std::string_view name) {
   return false;
 }
 
+// What an open has of the host until the file is in the table. Closed (and
+// a replacing file made for it removed) when the open goes no further: an
+// error, or memory that ran out, leaves no handle and no file behind.
 struct Opened {
-  OpenedFile file;  // the handle, and the status the host gave with it
+  Opened() = default;
+  Opened(const Opened&) = delete;
+  Opened& operator=(const Opened&) = delete;
+  ~Opened() {
+    if (file.handle >= 0) file_system().close(file.handle);
+    if (!replacing_path.empty()) file_system().remove(replacing_path);
+  }
+  // The handle, for the table entry that holds it from now on.
+  int release() {
+    replacing_path.clear();
+    return std::exchange(file.handle, -1);
+  }
+
+  OpenedFile file;             // the handle, and the status the host gave with it
+  std::string replacing_path;  // the file made beside the target, if any
   bool status_known = false;
   // Set when opened read-only after write access was refused.
   std::optional<ErrorNumber> write_refusal;
@@ -149,10 +167,14 @@ std::optional<ErrorNumber> open_or_create(DosPath& path, int mode, Opened& opene
     const HostError made =
         file_system().create_new(place.path(), access_of(mode), NEW_FILE_PERMISSIONS, handle);
     if (made == HostError::NONE) {
-      remember_new_file(place.directory, place.name);
-      opened = Opened{};
+      opened.file = OpenedFile{};
       opened.file.handle = handle;
+      opened.status_known = false;
+      opened.write_refusal.reset();
+      opened.no_link_at_end = false;
+      opened.readable = false;
       opened.created = true;
+      remember_new_file(place.directory, place.name);
       return std::nullopt;
     }
     if (made == HostError::EXISTS) {
@@ -211,7 +233,7 @@ DosPath check_open(std::string_view name, int file_number, int& record_length, i
 
 // The host's identity of an opened file. A file already open under another
 // name (a link, another spelling of its directory) counts as the same file:
-// the handle is closed again and the open is error 55.
+// the open is error 55, and the handle is closed again.
 HostStatus check_same_file(const Opened& opened, int mode, Where where) {
   HostStatus status = opened.file.status;
   if (!opened.status_known && file_system().handle_status(opened.file.handle, status) != HostError::NONE) {
@@ -224,20 +246,17 @@ HostStatus check_same_file(const Opened& opened, int mode, Where where) {
       conflict = true;
     }
   });
-  if (conflict) {
-    file_system().close(opened.file.handle);
-    fail(FILE_ALREADY_OPEN, where);
-  }
+  if (conflict) fail(FILE_ALREADY_OPEN, where);
   return status;
 }
 
-OpenFile& enter(const std::string& resolved, int file_number, int record_length, int mode,
-                const Opened& opened, const HostStatus& status) {
+// The table entry of an open file, not yet in the table.
+std::unique_ptr<OpenFile> new_entry(const std::string& resolved, int file_number, int record_length, int mode,
+                                    const Opened& opened, const HostStatus& status) {
   auto file = std::make_unique<OpenFile>();
   file->file_number = file_number;
   file->mode = mode;
   file->record_length = record_length;
-  file->handle = opened.file.handle;
   file->write_refusal = opened.write_refusal;
   file->resolved_name = resolved;
   file->device = status.device;
@@ -247,7 +266,13 @@ OpenFile& enter(const std::string& resolved, int file_number, int record_length,
     file->buffer_size = std::max(static_cast<std::size_t>(record_length), TEXT_TRANSFER_BYTES);
     file->buffer = std::make_unique_for_overwrite<char[]>(file->buffer_size);
   }
-  return file_table().add(std::move(file));
+  return file;
+}
+
+// The entry in the table, holding the open's handle from now on.
+void enter(std::unique_ptr<OpenFile> file, Opened& opened) {
+  file->handle = opened.release();
+  file_table().add(std::move(file));
 }
 
 // The host path that a replacing file takes the place of: the target's own
@@ -322,6 +347,16 @@ void close_numbers(const std::vector<int>& numbers, Where where) {
   if (first_error) fail(*first_error, where);
 }
 
+// A record that the disk took only in part, at the file's end (a full disk,
+// a file-size limit), is cut off again: the records before it stay whole and
+// no half record follows them. Bytes it wrote over stay as written.
+void take_back_part(const OpenFile& file, std::int64_t offset, std::size_t written) {
+  if (written == 0) return;
+  HostStatus status;
+  if (file_system().handle_status(file.handle, status) != HostError::NONE) return;
+  if (status.size == offset + static_cast<std::int64_t>(written)) file_system().truncate(file.handle, offset);
+}
+
 std::vector<int> every_open_number() {
   std::vector<int> numbers;
   file_table().for_each([&](const OpenFile& file) { numbers.push_back(file.file_number); });
@@ -336,7 +371,7 @@ void open_file(std::string_view name, int file_number, int record_length, int mo
   Opened opened;
   if (const auto error = open_or_create(path, mode, opened, where)) fail(*error, where);
   const HostStatus status = check_same_file(opened, mode, where);
-  enter(path.text, file_number, record_length, mode, opened, status);
+  enter(new_entry(path.text, file_number, record_length, mode, opened, status), opened);
 }
 
 void open_file_replacing(std::string_view name, int file_number, Where where) {
@@ -359,21 +394,27 @@ void open_file_replacing(std::string_view name, int file_number, Where where) {
     made = make_replacing_file(target, status);
   }
   if (std::holds_alternative<RewriteInPlace>(made)) {
-    OpenFile& file = enter(path.text, file_number, record_length, MODE_OUTPUT, opened, status);
-    file.pending_emptying = false;
-    file.held_in_place = true;
-    file.readable = opened.readable;
+    std::unique_ptr<OpenFile> file =
+        new_entry(path.text, file_number, record_length, MODE_OUTPUT, opened, status);
+    file->pending_emptying = false;
+    file->held_in_place = true;
+    file->readable = opened.readable;
+    enter(std::move(file), opened);
     return;
   }
-  file_system().close(opened.file.handle);
+  // The target's handle goes; the replacing file's takes its place.
+  file_system().close(opened.release());
   if (const ErrorNumber* error = std::get_if<ErrorNumber>(&made)) fail(*error, where);
-  const ReplacingFile& replacing = std::get<ReplacingFile>(made);
+  ReplacingFile& replacing = std::get<ReplacingFile>(made);
   opened.file.handle = replacing.handle;
-  OpenFile& file = enter(path.text, file_number, record_length, MODE_OUTPUT, opened, status);
-  file.pending_emptying = false;
-  file.replacing = true;
-  file.replacing_path = replacing.path;
-  file.target_path = target;
+  opened.replacing_path = std::move(replacing.path);
+  std::unique_ptr<OpenFile> file =
+      new_entry(path.text, file_number, record_length, MODE_OUTPUT, opened, status);
+  file->pending_emptying = false;
+  file->replacing = true;
+  file->replacing_path = opened.replacing_path;
+  file->target_path = std::move(target);
+  enter(std::move(file), opened);
 }
 
 void put_record(int file_number, std::int32_t record_number, std::string_view bytes, Where where) {
@@ -394,8 +435,10 @@ void put_record(int file_number, std::int32_t record_number, std::string_view by
     std::size_t count = 0;
     const HostError error = file_system().write_at(file.handle, offset + static_cast<std::int64_t>(written),
                                                    bytes.data() + written, bytes.size() - written, count);
-    if (error != HostError::NONE) fail(dos_error(HostOperation::WRITE, error), where);
-    if (count == 0) fail(DISK_FULL, where);
+    if (error != HostError::NONE || count == 0) {
+      take_back_part(file, offset, written);
+      fail(error != HostError::NONE ? dos_error(HostOperation::WRITE, error) : DISK_FULL, where);
+    }
     written += count;
   }
   file.position = record_number;
@@ -437,7 +480,8 @@ void close_files(std::initializer_list<int> file_numbers, Where where) {
 void close_all_files(Where where) { close_numbers(every_open_number(), where); }
 
 void close_all_files_after_error() noexcept {
-  for (const int number : every_open_number()) {
+  // Asks for no memory: the error may be that there is none.
+  for (int number = 0; number <= HIGHEST_FILE_NUMBER; ++number) {
     std::unique_ptr<OpenFile> file = file_table().take(number);
     if (file) close_open_file(*file, true);
   }

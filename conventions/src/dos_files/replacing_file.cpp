@@ -66,7 +66,15 @@ ReplacingOutcome make_replacing_file(const std::string& target, const HostStatus
     if (const auto refusal = dos_error(SaveStep::MAKE_REPLACING_FILE, error)) return *refusal;
     return RewriteInPlace{};
   }
-  const HostError refused = take_owner_and_permissions(made.handle, status);
+  HostError refused = HostError::NONE;
+  try {
+    refused = take_owner_and_permissions(made.handle, status);
+  } catch (...) {
+    // Memory ran out on the way: nothing made is left.
+    host.close(made.handle);
+    host.remove(made.path);
+    throw;
+  }
   if (refused == HostError::NONE) return made;
   host.close(made.handle);
   const HostError removed = host.remove(made.path);
