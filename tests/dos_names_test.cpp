@@ -325,6 +325,25 @@ TEST_F(ResolveTest, NamesMadeBySomeoneElseAreSeen) {
   close_files({1});
 }
 
+// What the run learnt of a name is trusted until the host finds nothing
+// there: then the name is looked for again in a fresh listing, once.
+TEST_F(ResolveTest, AnAliasWhoseEntryWentAwayIsLookedForAfresh) {
+  fake_.add_file("/work/longname one.txt", "1");
+  fake_.add_file("/work/long directory one/x.txt", "x");
+  open_file("LONGNA~1.TXT", 1, -1, MODE_INPUT);
+  close_files({1});
+  EXPECT_EQ(list_directory("LONGDI~1\\*.TXT"), "X.TXT");
+  // Replaced behind the library's back: the alias now belongs to another entry.
+  fake_.remove("/work/longname one.txt");
+  fake_.add_file("/work/longname two.txt", "2");
+  ASSERT_EQ(fake_.rename("/work/long directory one", "/work/elsewhere"), HostError::NONE);
+  fake_.add_file("/work/long directory two/y.txt", "y");
+  open_file("LONGNA~1.TXT", 1, -1, MODE_INPUT);
+  EXPECT_EQ(read_text_line(1), "2");
+  close_files({1});
+  EXPECT_EQ(list_directory("LONGDI~1\\*.TXT"), "Y.TXT");
+}
+
 // ---- Real directories ----------------------------------------------------------
 
 class RealDirectoryTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 
 #include "dos_files/dos_names.h"
 #include "dos_files/host_errors.h"
+#include "dos_files/look_again.h"
 #include "runtime/runtime.h"
 
 namespace conventions {
@@ -13,11 +14,6 @@ namespace {
 constexpr std::size_t REMEMBERED_DIRECTORIES = 64;
 
 DosNameMemory& memory() { return runtime().names; }
-
-// The host found nothing at the path.
-bool is_missing(HostError error) {
-  return error == HostError::NOT_FOUND || error == HostError::NOT_A_DIRECTORY;
-}
 
 // Reads a directory and names its entries; the files this library is in
 // the middle of replacing are left out. The entries that `earlier` knew keep
@@ -97,26 +93,27 @@ Lookup failed_lookup(HostError error) {
 // came from an earlier walk.
 Lookup find_entry(const std::string& directory, const std::string& part, bool fresh, bool& earlier) {
   const std::uint64_t walk = memory().walks;
-  for (const bool again : {fresh, true}) {
+  return trusting_what_was_learnt<Lookup>([&](const Try& attempt) -> Tried<Lookup> {
     HostError error = HostError::NONE;
-    const DirectoryNames* names = names_of(directory, again, error);
+    const DirectoryNames* names = names_of(directory, fresh || attempt.afresh, error);
     if (names == nullptr) {
-      if (is_missing(error)) return {};
+      if (is_missing(error)) return Lookup{};
       if (error != HostError::ACCESS_REFUSED) return failed_lookup(error);
       HostStatus status;
       const HostError looked = file_system().link_status(join_host_path(directory, part), status);
       if (looked == HostError::NONE) return Lookup{true, NamedEntry{part, part, status.kind}, std::nullopt};
-      if (is_missing(looked)) return {};
+      if (is_missing(looked)) return Lookup{};
       return failed_lookup(looked);
     }
+    const bool listed_earlier = names->listed_in != walk;
     const auto found = names->by_dos_name.find(part);
     if (found != names->by_dos_name.end()) {
-      earlier = earlier || names->listed_in != walk;
+      earlier = earlier || listed_earlier;
       return Lookup{true, names->entries[found->second], std::nullopt};
     }
-    if (names->listed_in == walk) break;  // read in this walk: it is not there
-  }
-  return {};
+    if (attempt.look_again(listed_earlier, true)) return LookAgain{};
+    return Lookup{};
+  });
 }
 
 // Whether an entry found on the way is a directory: the error to raise when

@@ -16,6 +16,7 @@
 #include "dos_files/file_name_resolving.h"
 #include "dos_files/file_table.h"
 #include "dos_files/host_errors.h"
+#include "dos_files/look_again.h"
 #include "dos_files/open_files.h"
 #include "dos_files/replacing_file.h"
 #include "ports/file_system_port.h"
@@ -87,11 +88,6 @@ struct Opened {
   bool readable = false;  // opened for reading too
 };
 
-// The host found nothing at the path.
-bool is_missing(HostError error) {
-  return error == HostError::NOT_FOUND || error == HostError::NOT_A_DIRECTORY;
-}
-
 // The accesses tried after the mode's own was refused: MODE_RANDOM falls
 // back to write-only, then read-only access; MODE_BINARY, which is only
 // read, to write-only access, so that a file that may only be written still
@@ -141,27 +137,24 @@ std::optional<ErrorNumber> open_existing(const HostPlace& place, int mode, Opene
   return dos_error(HostOperation::OPEN_REFUSED, last == HostError::BUSY ? last : refusal);
 }
 
-// Opens the file at the path's place, creating it when it is missing and the
-// mode allows. A place found by what was learnt earlier, where the host
-// finds nothing, is looked for afresh once. Returns the error, if any.
+// Finds the path's place and opens the file there, creating it when it is
+// missing and the mode allows. Returns the error, if any.
 std::optional<ErrorNumber> open_or_create(DosPath& path, int mode, Opened& opened, Where where,
                                           bool read_too = false) {
-  for (bool first_try = true;; first_try = false) {
+  using Result = std::optional<ErrorNumber>;
+  return trusting_what_was_learnt<Result>([&](const Try& attempt) -> Tried<Result> {
+    locate(path, where, attempt.afresh);
     const HostPlace& place = path.place;
-    const bool may_look_again = first_try && place.learnt_earlier;
     if (place.exists) {
       HostError refusal = HostError::NONE;
       const std::optional<ErrorNumber> error = open_existing(place, mode, opened, refusal, read_too);
-      if (!error) return std::nullopt;
-      if (is_missing(refusal) && may_look_again) {
-        locate(path, where, true);
-        continue;
-      }
+      if (!error) return Result{};
+      if (attempt.look_again(place.learnt_earlier, refusal)) return LookAgain{};
       // An entry that went away since it was listed, or a link that leads
       // nowhere: made anew below (a link is never followed in making a file).
       if (refusal != HostError::NOT_FOUND || mode == MODE_INPUT) return error;
     } else if (mode == MODE_INPUT) {
-      return FILE_NOT_FOUND;
+      return Result{FILE_NOT_FOUND};
     }
     int handle = -1;
     const HostError made =
@@ -175,7 +168,7 @@ std::optional<ErrorNumber> open_or_create(DosPath& path, int mode, Opened& opene
       opened.readable = false;
       opened.created = true;
       remember_new_file(place.directory, place.name);
-      return std::nullopt;
+      return Result{};
     }
     if (made == HostError::EXISTS) {
       // Made by someone else just now: open it as it is.
@@ -183,14 +176,11 @@ std::optional<ErrorNumber> open_or_create(DosPath& path, int mode, Opened& opene
       other.kind = FileKind::UNKNOWN;
       HostError refusal = HostError::NONE;
       const std::optional<ErrorNumber> error = open_existing(other, mode, opened, refusal, read_too);
-      return error == FILE_NOT_FOUND ? PATH_FILE_ACCESS_ERROR : error;
+      return error == FILE_NOT_FOUND ? Result{PATH_FILE_ACCESS_ERROR} : error;
     }
-    if (is_missing(made) && may_look_again) {
-      locate(path, where, true);
-      continue;
-    }
-    return dos_error(HostOperation::CREATE, made);
-  }
+    if (attempt.look_again(place.learnt_earlier, made)) return LookAgain{};
+    return Result{dos_error(HostOperation::CREATE, made)};
+  });
 }
 
 int default_record_length(int mode) {
@@ -367,7 +357,6 @@ std::vector<int> every_open_number() {
 
 void open_file(std::string_view name, int file_number, int record_length, int mode, Where where) {
   DosPath path = check_open(name, file_number, record_length, mode, where);
-  locate(path, where);
   Opened opened;
   if (const auto error = open_or_create(path, mode, opened, where)) fail(*error, where);
   const HostStatus status = check_same_file(opened, mode, where);
@@ -377,7 +366,6 @@ void open_file(std::string_view name, int file_number, int record_length, int mo
 void open_file_replacing(std::string_view name, int file_number, Where where) {
   int record_length = DEFAULT_RECORD_LENGTH;
   DosPath path = check_open(name, file_number, record_length, MODE_OUTPUT, where);
-  locate(path, where);
   // Opening the target for writing refuses exactly what a plain open for
   // output refuses; the handle is kept for the cases where the file has to
   // be rewritten in place, which reads what it overwrites where it may. A
