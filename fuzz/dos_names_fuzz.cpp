@@ -12,8 +12,8 @@
 #include <string>
 
 #include "conventions/files.h"
-#include "dos_files/dos_paths.h"
 #include "dos_files/file_name_resolving.h"
+#include "dos_files/host_places.h"
 #include "testing/test_runtime.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "conventions/number_reading.h"
 #include "conventions/number_text.h"
 #include "numbers/number_reading_paths.h"
-#include "numbers/number_text.h"
+#include "numbers/number_text_buffer.h"
 #include "numbers/number_text_paths.h"
 
 namespace {

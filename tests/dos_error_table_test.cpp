@@ -1,10 +1,11 @@
 // The DOS error of every host error in every kind of operation and every
 // step of a save, pinned pair by pair in plain numbers.
+#include "dos_files/dos_error_table.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "dos_files/host_errors.h"
 #include "tests/support/error_of.h"
 
 namespace conventions {

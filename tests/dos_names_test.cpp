@@ -20,8 +20,8 @@
 
 #include "conventions/files.h"
 #include "conventions/text_files.h"
-#include "dos_files/dos_paths.h"
 #include "dos_files/file_name_resolving.h"
+#include "dos_files/host_places.h"
 #include "testing/fake_file_system.h"
 #include "testing/test_runtime.h"
 #include "tests/support/error_of.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "conventions/text_files.h"
-#include "posix/posix_host_errors.h"
+#include "posix/host_error_of_errno.h"
 #include "printing/text_file_printing.h"
 #include "testing/fake_file_system.h"
 #include "testing/test_runtime.h"

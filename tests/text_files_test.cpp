@@ -13,7 +13,7 @@
 #include "conventions/files.h"
 #include "conventions/number_text.h"
 #include "dos_files/file_table.h"
-#include "posix/posix_host_errors.h"
+#include "posix/host_error_of_errno.h"
 #include "printing/text_file_printing.h"
 #include "testing/fake_file_system.h"
 #include "testing/test_runtime.h"

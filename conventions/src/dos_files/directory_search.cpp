@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "conventions/files.h"
+#include "dos_files/dos_error_table.h"
 #include "dos_files/dos_names.h"
-#include "dos_files/dos_paths.h"
 #include "dos_files/file_name_resolving.h"
-#include "dos_files/host_errors.h"
+#include "dos_files/host_places.h"
 #include "dos_files/look_again.h"
 #include "ports/file_system_port.h"
 #include "runtime/runtime.h"

@@ -11,11 +11,11 @@
 #include <variant>
 #include <vector>
 
+#include "dos_files/dos_error_table.h"
 #include "dos_files/dos_names.h"
-#include "dos_files/dos_paths.h"
 #include "dos_files/file_name_resolving.h"
 #include "dos_files/file_table.h"
-#include "dos_files/host_errors.h"
+#include "dos_files/host_places.h"
 #include "dos_files/look_again.h"
 #include "dos_files/open_files.h"
 #include "dos_files/replacing_file.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "conventions/run_time_error.h"
-#include "dos_files/host_errors.h"
+#include "dos_files/dos_error_table.h"
 #include "runtime/runtime.h"
 
 namespace conventions {

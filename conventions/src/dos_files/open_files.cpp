@@ -1,7 +1,7 @@
 #include "dos_files/open_files.h"
 
 #include "conventions/files.h"
-#include "dos_files/host_errors.h"
+#include "dos_files/dos_error_table.h"
 #include "dos_files/in_place_rewrite.h"
 #include "runtime/runtime.h"
 

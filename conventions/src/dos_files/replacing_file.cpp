@@ -1,8 +1,8 @@
 #include "dos_files/replacing_file.h"
 
+#include "dos_files/dos_error_table.h"
 #include "dos_files/dos_names.h"
-#include "dos_files/dos_paths.h"
-#include "dos_files/host_errors.h"
+#include "dos_files/host_places.h"
 #include "dos_files/open_files.h"
 #include "runtime/runtime.h"
 

@@ -4,8 +4,8 @@
 
 #include "conventions/files.h"
 #include "conventions/text_scanner.h"
+#include "dos_files/dos_error_table.h"
 #include "dos_files/file_table.h"
-#include "dos_files/host_errors.h"
 #include "dos_files/open_files.h"
 #include "ports/file_system_port.h"
 #include "runtime/runtime.h"

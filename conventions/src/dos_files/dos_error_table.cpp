@@ -1,4 +1,4 @@
-#include "dos_files/host_errors.h"
+#include "dos_files/dos_error_table.h"
 
 #include <array>
 #include <cstddef>

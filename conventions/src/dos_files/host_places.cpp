@@ -1,10 +1,10 @@
-#include "dos_files/dos_paths.h"
+#include "dos_files/host_places.h"
 
 #include <optional>
 #include <utility>
 
+#include "dos_files/dos_error_table.h"
 #include "dos_files/dos_names.h"
-#include "dos_files/host_errors.h"
 #include "dos_files/look_again.h"
 #include "runtime/runtime.h"
 
