@@ -213,7 +213,7 @@ DosPath check_open(std::string_view name, int file_number, int& record_length, i
   }
   bool conflict = false;
   file_table().for_each([&](const OpenFile& other) {
-    if (other.resolved_name == path.text && !(shares_reading(other.mode) && shares_reading(mode))) {
+    if (other.resolved_name == path.text && !(shares_reading(other.mode()) && shares_reading(mode))) {
       conflict = true;
     }
   });
@@ -232,7 +232,7 @@ HostStatus check_same_file(const Opened& opened, int mode, Where where) {
   bool conflict = false;
   file_table().for_each([&](const OpenFile& other) {
     if (other.inode != 0 && other.device == status.device && other.inode == status.inode &&
-        !(shares_reading(other.mode) && shares_reading(mode))) {
+        !(shares_reading(other.mode()) && shares_reading(mode))) {
       conflict = true;
     }
   });
@@ -245,16 +245,22 @@ std::unique_ptr<OpenFile> new_entry(const std::string& resolved, int file_number
                                     const Opened& opened, const HostStatus& status) {
   auto file = std::make_unique<OpenFile>();
   file->file_number = file_number;
-  file->mode = mode;
   file->record_length = record_length;
-  file->write_refusal = opened.write_refusal;
   file->resolved_name = resolved;
   file->device = status.device;
   file->inode = status.inode;
-  file->pending_emptying = mode == MODE_OUTPUT;
-  if (mode == MODE_INPUT || mode == MODE_OUTPUT) {
-    file->buffer_size = std::max(static_cast<std::size_t>(record_length), TEXT_TRANSFER_BYTES);
-    file->buffer = std::make_unique_for_overwrite<char[]>(file->buffer_size);
+  const auto with_buffer = [&](TransferBuffer& transfer) {
+    transfer.buffer_size = std::max(static_cast<std::size_t>(record_length), TEXT_TRANSFER_BYTES);
+    transfer.buffer = std::make_unique_for_overwrite<char[]>(transfer.buffer_size);
+  };
+  if (mode == MODE_INPUT) {
+    with_buffer(file->part.emplace<InputText>());
+  } else if (mode == MODE_OUTPUT) {
+    with_buffer(file->part.emplace<OutputText>());
+  } else if (mode == MODE_RANDOM) {
+    file->part.emplace<RecordFile>().write_refusal = opened.write_refusal;
+  } else {
+    file->part.emplace<ByteFile>();
   }
   return file;
 }
@@ -287,7 +293,7 @@ HostError replaced_path(const HostPlace& place, const Opened& opened, const Host
   return host.real_path(path, target);
 }
 
-void read_binary(OpenFile& file, std::string& text, Where where) {
+void read_binary(int handle, ByteFile& file, std::string& text, Where where) {
   // Most reads lie wholly in what was read ahead: one copy.
   const std::int64_t ahead = file.position - file.read_ahead_start;
   if (ahead >= 0 && static_cast<std::uint64_t>(ahead) + text.size() <= file.read_ahead_fill) {
@@ -310,8 +316,8 @@ void read_binary(OpenFile& file, std::string& text, Where where) {
     if (file.read_end >= 0 && file.position >= file.read_end) break;
     if (file.read_ahead.size() < BINARY_READ_AHEAD) file.read_ahead.resize(BINARY_READ_AHEAD);
     std::size_t count = 0;
-    const HostError error = file_system().read_at(file.handle, file.position, file.read_ahead.data(),
-                                                  file.read_ahead.size(), count);
+    const HostError error =
+        file_system().read_at(handle, file.position, file.read_ahead.data(), file.read_ahead.size(), count);
     if (error != HostError::NONE) {
       file.read_ahead_fill = 0;
       fail(dos_error(HostOperation::READ, error), where);
@@ -384,9 +390,7 @@ void open_file_replacing(std::string_view name, int file_number, Where where) {
   if (std::holds_alternative<RewriteInPlace>(made)) {
     std::unique_ptr<OpenFile> file =
         new_entry(path.text, file_number, record_length, MODE_OUTPUT, opened, status);
-    file->pending_emptying = false;
-    file->held_in_place = true;
-    file->readable = opened.readable;
+    std::get<OutputText>(file->part).route = HeldUntilClose{{}, opened.readable};
     enter(std::move(file), opened);
     return;
   }
@@ -398,24 +402,24 @@ void open_file_replacing(std::string_view name, int file_number, Where where) {
   opened.replacing_path = std::move(replacing.path);
   std::unique_ptr<OpenFile> file =
       new_entry(path.text, file_number, record_length, MODE_OUTPUT, opened, status);
-  file->pending_emptying = false;
-  file->replacing = true;
-  file->replacing_path = opened.replacing_path;
-  file->target_path = std::move(target);
+  std::get<OutputText>(file->part).route = WrittenBeside{opened.replacing_path, std::move(target)};
   enter(std::move(file), opened);
 }
 
 void put_record(int file_number, std::int32_t record_number, std::string_view bytes, Where where) {
   OpenFile& file = open_file_of(file_number, where);
-  if (file.mode != MODE_RANDOM) fail(BAD_FILE_MODE, where);
+  RecordFile* records = std::get_if<RecordFile>(&file.part);
+  if (records == nullptr) fail(BAD_FILE_MODE, where);
   if (record_number < 1) fail(BAD_RECORD_NUMBER, where);
   if (bytes.size() > static_cast<std::size_t>(file.record_length)) fail(BAD_RECORD_LENGTH, where);
-  if (file.write_refusal) fail(*file.write_refusal, where);
+  if (records->write_refusal) fail(*records->write_refusal, where);
   // Another number may read the same file in MODE_BINARY: what it read
   // ahead, and where it found the end, may be old now.
   file_table().for_each([](OpenFile& other) {
-    other.read_ahead_fill = 0;
-    other.read_end = -1;
+    if (ByteFile* reader = std::get_if<ByteFile>(&other.part)) {
+      reader->read_ahead_fill = 0;
+      reader->read_end = -1;
+    }
   });
   const std::int64_t offset = static_cast<std::int64_t>(record_number - 1) * file.record_length;
   std::size_t written = 0;
@@ -429,22 +433,25 @@ void put_record(int file_number, std::int32_t record_number, std::string_view by
     }
     written += count;
   }
-  file.position = record_number;
+  records->position = record_number;
 }
 
 void get_record(int file_number, std::string& text, Where where) {
   OpenFile& file = open_file_of(file_number, where);
-  if (file.mode != MODE_BINARY) fail(BAD_FILE_MODE, where);
+  ByteFile* bytes = std::get_if<ByteFile>(&file.part);
+  if (bytes == nullptr) fail(BAD_FILE_MODE, where);
   if (text.empty()) return;
-  read_binary(file, text, where);
+  read_binary(file.handle, *bytes, text, where);
 }
 
 std::int64_t file_length_64(int file_number, Where where) {
   OpenFile& file = open_file_of(file_number, where);
-  if (file.mode == MODE_OUTPUT) {
+  if (const OutputText* output = std::get_if<OutputText>(&file.part)) {
     if (const auto error = write_out(file)) fail(*error, where);
+    if (const auto* held = std::get_if<HeldUntilClose>(&output->route)) {
+      return static_cast<std::int64_t>(held->held.size());
+    }
   }
-  if (file.held_in_place) return static_cast<std::int64_t>(file.held.size());
   HostStatus status;
   const HostError error = file_system().handle_status(file.handle, status);
   if (error != HostError::NONE) fail(dos_error(HostOperation::QUERY, error), where);

@@ -58,51 +58,50 @@ class SignalsWait {
 
 }  // namespace
 
-std::optional<ErrorNumber> hold_output(OpenFile& file) {
+std::optional<ErrorNumber> hold_output(OutputText& output, HeldUntilClose& held) {
   std::optional<ErrorNumber> error;
   try {
-    file.held.append(file.buffer.get(), file.buffer_fill);
+    held.held.append(output.buffer.get(), output.buffer_fill);
   } catch (const std::bad_alloc&) {
     error = OUT_OF_MEMORY;
   }
-  file.buffer_fill = 0;
-  file.buffer_position = 0;
+  output.buffer_fill = 0;
   return error;
 }
 
-std::optional<ErrorNumber> rewrite_in_place(OpenFile& file) {
-  if (const auto error = hold_output(file)) return error;
+std::optional<ErrorNumber> rewrite_in_place(int handle, OutputText& output, HeldUntilClose& held) {
+  if (const auto error = hold_output(output, held)) return error;
   FileSystemPort& host = file_system();
   HostStatus status;
-  if (const HostError error = host.handle_status(file.handle, status); error != HostError::NONE) {
+  if (const HostError error = host.handle_status(handle, status); error != HostError::NONE) {
     return dos_error(HostOperation::QUERY, error);
   }
-  const std::string_view content = file.held;
+  const std::string_view content = held.held;
   const auto old_length = static_cast<std::size_t>(std::max<std::int64_t>(status.size, 0));
   const std::size_t shared = std::min(content.size(), old_length);
   std::string old;
-  if (file.readable) {
-    if (const auto error = read_start(file.handle, shared, old)) return error;
+  if (held.readable) {
+    if (const auto error = read_start(handle, shared, old)) return error;
   }
   const auto old_end = static_cast<std::int64_t>(old_length);
   // From the first byte written to the last, a signal would leave the file
   // neither old nor new: it waits until the rewrite is over.
   const SignalsWait wait;
   if (content.size() > old_length) {
-    if (const auto error = write_all(file.handle, old_end, content.substr(old_length))) {
-      host.truncate(file.handle, old_end);
+    if (const auto error = write_all(handle, old_end, content.substr(old_length))) {
+      host.truncate(handle, old_end);
       return error;
     }
   }
-  std::optional<ErrorNumber> error = write_all(file.handle, 0, content.substr(0, shared));
+  std::optional<ErrorNumber> error = write_all(handle, 0, content.substr(0, shared));
   if (!error && content.size() < old_length) {
-    const HostError cut = host.truncate(file.handle, static_cast<std::int64_t>(content.size()));
+    const HostError cut = host.truncate(handle, static_cast<std::int64_t>(content.size()));
     if (cut != HostError::NONE) error = dos_error(HostOperation::WRITE, cut);
   }
   // The room was taken, so what failed is a fault of the device: the old
   // bytes are put back where they could be read.
-  if (error && old.size() == shared && !write_all(file.handle, 0, old)) {
-    host.truncate(file.handle, old_end);
+  if (error && old.size() == shared && !write_all(handle, 0, old)) {
+    host.truncate(handle, old_end);
   }
   return error;
 }
