@@ -54,6 +54,7 @@ TEST(DosErrorTableTest, EveryHostErrorInEveryKindOfOperation) {
       {HostError::NOT_A_REGULAR_FILE,{75, 75, 75, 75, 75, 75, 75, 75, 57, 57, 68, 57, 57,  0,  0}},
       {HostError::INVALID,           {75, 75, 75, 75, 75, 75, 75, 75, 57, 57, 68, 57, 57,  0,  0}},
       {HostError::BAD_HANDLE,        {53, 67, 75, 75, 75, 75, 75, 75, 57, 57, 68, 57, 57,  0,  0}},
+      {HostError::CLOSED,            {53, 67, 75, 75, 75, 75, 75, 57, 57, 57, 68, 57, 57,  0,  0}},
       {HostError::OUT_OF_MEMORY,     { 7,  7,  7, 75, 75,  7,  7,  7,  7,  7,  7, 57, 57,  7,  7}},
       {HostError::OTHER,             {53, 67, 75, 75, 75, 75, 75, 57, 57, 57, 68, 57, 57,  0,  0}},
   };

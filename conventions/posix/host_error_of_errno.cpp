@@ -56,6 +56,8 @@ HostError host_error_of(int error_number) {
       return HostError::INVALID;
     case EBADF:
       return HostError::BAD_HANDLE;
+    case EPIPE:
+      return HostError::CLOSED;
     case ENOMEM:
       return HostError::OUT_OF_MEMORY;
     default:

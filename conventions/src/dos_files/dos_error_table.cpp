@@ -81,6 +81,7 @@ constexpr Row TABLE[] = {
     {H::NOT_A_REGULAR_FILE, NON,  {{PFA, PFA, PFA, PFA, PFA, PFA, PFA, PFA, DIO, DIO, DVU, DIO, DIO, NON, NON}}},
     {H::INVALID,            NON,  {{PFA, PFA, PFA, PFA, PFA, PFA, PFA, PFA, DIO, DIO, DVU, DIO, DIO, NON, NON}}},
     {H::BAD_HANDLE,         NON,  {{FNF, TMF, PFA, PFA, PFA, PFA, PFA, PFA, DIO, DIO, DVU, DIO, DIO, NON, NON}}},
+    {H::CLOSED,             NON,  {{FNF, TMF, PFA, PFA, PFA, PFA, PFA, DIO, DIO, DIO, DVU, DIO, DIO, NON, NON}}},
     {H::OUT_OF_MEMORY,      OOM,  {{FLT, FLT, FLT, PFA, PFA, FLT, FLT, FLT, FLT, FLT, FLT, DIO, DIO, FLT, FLT}}},
     {H::OTHER,              NON,  {{FNF, TMF, PFA, PFA, PFA, PFA, PFA, DIO, DIO, DIO, DVU, DIO, DIO, NON, NON}}},
 };

@@ -1,5 +1,5 @@
 // Why the host refused or failed an operation, in the reasons that the file
-// side tells apart. The real port maps the system's own codes onto these in
+// side and standard input and output tell apart. The real port maps the system's own codes onto these in
 // one place; the DOS error numbers are made of them in another.
 #pragma once
 
@@ -31,6 +31,7 @@ enum class HostError : std::uint8_t {
   NOT_A_REGULAR_FILE,  // a device, a pipe or a socket where a file was asked for
   INVALID,             // a request or a name that the host cannot take
   BAD_HANDLE,          // a handle not open, or not open for that transfer
+  CLOSED,              // the other end has gone: a pipe whose reader left
   OUT_OF_MEMORY,
   OTHER,
 };
