@@ -45,10 +45,20 @@ std::vector<std::string> names_in(const std::string& directory) {
   return names;
 }
 
-TEST(HostLimits, MorveltWithTooLittleMemoryReportsItAndKeepsTheFile) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
+// A sanitizer's shadow memory does not fit under an address-space limit.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ADDRESS_SANITIZER 1
 #endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(ADDRESS_SANITIZER)
+constexpr bool SANITIZED = true;
+#else
+constexpr bool SANITIZED = false;
+#endif
+
+TEST(HostLimits, MorveltWithTooLittleMemoryReportsItAndKeepsTheFile) {
+  if (SANITIZED) GTEST_SKIP() << "no address-space limit under a sanitizer";
   // 282 texts of 32 000 bytes: a data set of some 9 MB, more than the
   // limit leaves once the program and its libraries are in.
   morvelt_test::OldOverlay overlay = morvelt_test::sample_overlay();

@@ -72,7 +72,7 @@ auto paused(Call call) {
 // for first, counted, then the call whole.
 template <typename Call>
 auto whole(Call call) {
-  delete new char;
+  ::operator delete(::operator new(1));  // a call, which no compiler leaves out
   return paused(call);
 }
 
