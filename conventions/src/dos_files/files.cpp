@@ -71,6 +71,16 @@ struct Opened {
     if (file.handle >= 0) file_system().close(file.handle);
     if (!replacing_path.empty()) file_system().remove(replacing_path);
   }
+  // A file just made: its handle, and nothing known of it yet.
+  void take_new_file(int handle) {
+    file = OpenedFile{};
+    file.handle = handle;
+    status_known = false;
+    write_refusal.reset();
+    no_link_at_end = false;
+    readable = false;
+    created = true;
+  }
   // The handle, for the table entry that holds it from now on.
   int release() {
     replacing_path.clear();
@@ -160,13 +170,7 @@ std::optional<ErrorNumber> open_or_create(DosPath& path, int mode, Opened& opene
     const HostError made =
         file_system().create_new(place.path(), access_of(mode), NEW_FILE_PERMISSIONS, handle);
     if (made == HostError::NONE) {
-      opened.file = OpenedFile{};
-      opened.file.handle = handle;
-      opened.status_known = false;
-      opened.write_refusal.reset();
-      opened.no_link_at_end = false;
-      opened.readable = false;
-      opened.created = true;
+      opened.take_new_file(handle);
       remember_new_file(place.directory, place.name);
       return Result{};
     }
