@@ -12,8 +12,8 @@
 #include <string>
 
 #include "conventions/files.h"
-#include "dos_files/dos_paths.h"
 #include "dos_files/file_name_resolving.h"
+#include "dos_files/host_places.h"
 #include "testing/test_runtime.h"
 
 namespace {
@@ -36,7 +36,7 @@ void make_directory_once() {
   std::atexit([] { std::filesystem::remove_all(kept); });
 }
 
-bool is_name_error(int number) {
+bool is_name_error(conventions::ErrorNumber number) {
   switch (number) {
     case conventions::BAD_FILE_NAME_OR_NUMBER:
     case conventions::FILE_NOT_FOUND:

@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "conventions/number_reading.h"
 #include "conventions/number_text.h"
 #include "numbers/number_reading_paths.h"
-#include "numbers/number_text.h"
+#include "numbers/number_text_buffer.h"
 #include "numbers/number_text_paths.h"
 
 namespace {
@@ -25,14 +26,14 @@ void check(bool condition) {
 struct Outcome {
   double value = 0;
   std::size_t end = 0;
-  int error = 0;
+  std::optional<conventions::ErrorNumber> error;
 };
 
 template <typename Reader>
 Outcome outcome_of(Reader reader, std::string_view text, NumberType target) {
   try {
     const conventions::ReadNumber read = reader(text, target, CONVENTIONS_HERE);
-    return {read.value, read.end, 0};
+    return {read.value, read.end, std::nullopt};
   } catch (const conventions::RunTimeError& error) {
     return {0, 0, error.number()};
   }

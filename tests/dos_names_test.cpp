@@ -20,8 +20,8 @@
 
 #include "conventions/files.h"
 #include "conventions/text_files.h"
-#include "dos_files/dos_paths.h"
 #include "dos_files/file_name_resolving.h"
+#include "dos_files/host_places.h"
 #include "testing/fake_file_system.h"
 #include "testing/test_runtime.h"
 #include "tests/support/error_of.h"
@@ -181,7 +181,7 @@ TEST_F(ResolveTest, NamesAreResolvedAsText) {
 TEST_F(ResolveTest, BadNamesAreRefused) {
   struct Case {
     std::string name;
-    int error;
+    std::optional<ErrorNumber> error;
   };
   const Case cases[] = {
       {"longfilename.txt", BAD_FILE_NAME},
@@ -297,7 +297,7 @@ TEST_F(ResolveTest, ADirectoryThatCannotBeListedStillGivesItsExactNames) {
   fake_.refuse(FileOperation::LIST, "/locked/inner", HostError::ACCESS_REFUSED);
   fake_.set_working_directory("/locked/inner");
   EXPECT_EQ(current_directory(), "C:\\LOCKED\\INNER");
-  EXPECT_EQ(error_of([] { open_file("DATA.TXT", 1, -1, MODE_INPUT); }), 0);
+  EXPECT_EQ(error_of([] { open_file("DATA.TXT", 1, -1, MODE_INPUT); }), std::nullopt);
   EXPECT_EQ(error_of([] { open_file("LOWER.TXT", 2, -1, MODE_INPUT); }), FILE_NOT_FOUND);
   // A name that the host fails to look up is its error, not a missing file.
   fake_.refuse(FileOperation::STATUS, "/locked/inner/", HostError::IO_ERROR);
@@ -312,7 +312,7 @@ TEST_F(ResolveTest, NamesMadeBySomeoneElseAreSeen) {
   // Made behind the library's back, with a name whose alias moves others.
   fake_.add_file("/work/b.txt", "b");
   fake_.add_file("/work/longname one.txt", "1");
-  EXPECT_EQ(error_of([] { open_file("B.TXT", 1, -1, MODE_INPUT); }), 0);
+  EXPECT_EQ(error_of([] { open_file("B.TXT", 1, -1, MODE_INPUT); }), std::nullopt);
   EXPECT_EQ(read_text_line(1), "b");
   close_files({1});
   // A newcomer whose name sorts first does not take an alias already given out.
@@ -323,6 +323,25 @@ TEST_F(ResolveTest, NamesMadeBySomeoneElseAreSeen) {
   open_file("LONGNA~2.TXT", 1, -1, MODE_INPUT);
   EXPECT_EQ(read_text_line(1), "0");
   close_files({1});
+}
+
+// What the run learnt of a name is trusted until the host finds nothing
+// there: then the name is looked for again in a fresh listing, once.
+TEST_F(ResolveTest, AnAliasWhoseEntryWentAwayIsLookedForAfresh) {
+  fake_.add_file("/work/longname one.txt", "1");
+  fake_.add_file("/work/long directory one/x.txt", "x");
+  open_file("LONGNA~1.TXT", 1, -1, MODE_INPUT);
+  close_files({1});
+  EXPECT_EQ(list_directory("LONGDI~1\\*.TXT"), "X.TXT");
+  // Replaced behind the library's back: the alias now belongs to another entry.
+  fake_.remove("/work/longname one.txt");
+  fake_.add_file("/work/longname two.txt", "2");
+  ASSERT_EQ(fake_.rename("/work/long directory one", "/work/elsewhere"), HostError::NONE);
+  fake_.add_file("/work/long directory two/y.txt", "y");
+  open_file("LONGNA~1.TXT", 1, -1, MODE_INPUT);
+  EXPECT_EQ(read_text_line(1), "2");
+  close_files({1});
+  EXPECT_EQ(list_directory("LONGDI~1\\*.TXT"), "Y.TXT");
 }
 
 // ---- Real directories ----------------------------------------------------------

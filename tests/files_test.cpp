@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "conventions/text_files.h"
-#include "posix/posix_host_errors.h"
+#include "posix/host_error_of_errno.h"
 #include "printing/text_file_printing.h"
 #include "testing/fake_file_system.h"
 #include "testing/test_runtime.h"
@@ -72,7 +72,7 @@ TEST_F(FilesTest, OpeningChecksInTheirOrder) {
     int file_number;
     int record_length;
     int mode;
-    int error;
+    std::optional<ErrorNumber> error;
   };
   const Case cases[] = {
       {"a.dat", 0, -1, MODE_RANDOM, BAD_FILE_NAME_OR_NUMBER},
@@ -106,18 +106,18 @@ TEST_F(FilesTest, OneFileUnderTwoNumbers) {
     int first_mode;
     const char* second_name;
     int second_mode;
-    int error;
+    std::optional<ErrorNumber> error;
   };
   const Case cases[] = {
-      {"a.dat", MODE_RANDOM, "a.dat", MODE_RANDOM, 0},
-      {"a.dat", MODE_INPUT, "C:\\WORK\\A.DAT", MODE_BINARY, 0},
-      {"a.dat", MODE_INPUT, "a.dat", MODE_INPUT, 0},
+      {"a.dat", MODE_RANDOM, "a.dat", MODE_RANDOM, std::nullopt},
+      {"a.dat", MODE_INPUT, "C:\\WORK\\A.DAT", MODE_BINARY, std::nullopt},
+      {"a.dat", MODE_INPUT, "a.dat", MODE_INPUT, std::nullopt},
       {"a.dat", MODE_OUTPUT, "a.dat", MODE_RANDOM, FILE_ALREADY_OPEN},
       {"a.dat", MODE_RANDOM, "a.dat", MODE_OUTPUT, FILE_ALREADY_OPEN},
       {"a.dat", MODE_INPUT, "..\\work\\a.dat", MODE_OUTPUT, FILE_ALREADY_OPEN},
       // The same file under another name is the same file.
       {"link.dat", MODE_RANDOM, "c:\\data\\real.dat", MODE_OUTPUT, FILE_ALREADY_OPEN},
-      {"link.dat", MODE_RANDOM, "c:\\data\\real.dat", MODE_BINARY, 0},
+      {"link.dat", MODE_RANDOM, "c:\\data\\real.dat", MODE_BINARY, std::nullopt},
   };
   for (const Case& c : cases) {
     open_file(c.first_name, 1, -1, c.first_mode);
@@ -133,9 +133,9 @@ TEST_F(FilesTest, OneFileUnderTwoNumbers) {
 TEST_F(FilesTest, RefusedOpens) {
   struct Case {
     int reason;
-    int input;
-    int output;
-    int random;
+    ErrorNumber input;
+    ErrorNumber output;
+    ErrorNumber random;
   };
   const Case cases[] = {
       {EACCES, PATH_FILE_ACCESS_ERROR, PATH_FILE_ACCESS_ERROR, PATH_FILE_ACCESS_ERROR},
@@ -171,7 +171,7 @@ TEST_F(FilesTest, RefusedOpens) {
 TEST_F(FilesTest, RefusedCreates) {
   struct Case {
     int reason;
-    int error;
+    std::optional<ErrorNumber> error;
   };
   const Case cases[] = {
       {ENOSPC, TOO_MANY_FILES},         {EDQUOT, TOO_MANY_FILES},   {EMFILE, TOO_MANY_FILES},
@@ -201,7 +201,7 @@ TEST_F(FilesTest, RandomFallsBackToWriteOnlyThenReadOnly) {
   // Read-only: a write is refused.
   struct Case {
     int reason;
-    int write_error;
+    ErrorNumber write_error;
   };
   for (const Case c : {Case{EACCES, PATH_FILE_ACCESS_ERROR}, Case{ETXTBSY, PATH_FILE_ACCESS_ERROR},
                        Case{EROFS, PERMISSION_DENIED}}) {
@@ -286,18 +286,12 @@ TEST_F(FilesTest, RecordErrors) {
     int file_number;
     std::int32_t record_number;
     std::string bytes;
-    int error;
+    std::optional<ErrorNumber> error;
   };
   const Case cases[] = {
-      {9, 1, "x", BAD_FILE_NAME_OR_NUMBER},
-      {1, 1, "x", BAD_FILE_MODE},
-      {2, 1, "x", BAD_FILE_MODE},
-      {4, 1, "x", BAD_FILE_MODE},
-      {3, 0, "x", BAD_RECORD_NUMBER},
-      {3, -5, "x", BAD_RECORD_NUMBER},
-      {3, 1, "12345", BAD_RECORD_LENGTH},
-      {3, 1, "1234", 0},
-      {3, 2, "", 0},
+      {9, 1, "x", BAD_FILE_NAME_OR_NUMBER}, {1, 1, "x", BAD_FILE_MODE},     {2, 1, "x", BAD_FILE_MODE},
+      {4, 1, "x", BAD_FILE_MODE},           {3, 0, "x", BAD_RECORD_NUMBER}, {3, -5, "x", BAD_RECORD_NUMBER},
+      {3, 1, "12345", BAD_RECORD_LENGTH},   {3, 1, "1234", std::nullopt},   {3, 2, "", std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(error_of([&] { put_record(c.file_number, c.record_number, c.bytes); }), c.error)
@@ -317,7 +311,7 @@ TEST_F(FilesTest, RecordErrors) {
 TEST_F(FilesTest, WritesTheDiskTakesOnlyInPartOrRefuses) {
   struct Case {
     int reason;  // 0: the disk takes only part
-    int error;
+    std::optional<ErrorNumber> error;
   };
   const Case cases[] = {{0, DISK_FULL},
                         {ENOSPC, DISK_FULL},
@@ -505,7 +499,7 @@ TEST_F(FilesTest, ADirectoryTheHostWillNotShowIsAnErrorNotAnEmptyOne) {
     FileOperation operation;
     const char* path;
     HostError reason;
-    int error;
+    std::optional<ErrorNumber> error;
   };
   const Case cases[] = {
       {FileOperation::LIST, "/work/sub", HostError::ACCESS_REFUSED, PATH_FILE_ACCESS_ERROR},
@@ -571,7 +565,7 @@ TEST_F(ReplacingTest, AFullDiskAtAnyByteLeavesTheFileAsItWas) {
   for (std::int64_t limit = 0; limit <= static_cast<std::int64_t>(text.size()); limit += 37) {
     fake_.clear_faults();
     fake_.fail_writes_after(limit);
-    int error = 0;
+    std::optional<ErrorNumber> error;
     try {
       open_file_replacing("data.ovl", 1);
       text_file_write(1, text);
@@ -584,13 +578,13 @@ TEST_F(ReplacingTest, AFullDiskAtAnyByteLeavesTheFileAsItWas) {
       EXPECT_EQ(error, DISK_FULL) << limit;
       EXPECT_EQ(fake_.contents("/work/data.ovl"), "old contents\r\n") << limit;
     } else {
-      EXPECT_EQ(error, 0);
+      EXPECT_EQ(error, std::nullopt);
       EXPECT_EQ(fake_.contents("/work/data.ovl"), text);
     }
     EXPECT_EQ(fake_.names("/work"), names_before_) << limit;
     EXPECT_EQ(fake_.open_handles(), 0);
     fake_.clear_faults();
-    if (error == 0) break;
+    if (!error) break;
   }
 }
 
@@ -619,16 +613,17 @@ TEST_F(ReplacingTest, TheOwnerAndThePermissionsAreKeptOrTheFileIsRewrittenInPlac
     std::uint32_t owner;
     FileOperation operation;
     HostError reason;
-    int error;
+    std::optional<ErrorNumber> error;
     bool in_place;
   };
   constexpr HostError NONE = HostError::NONE;
   const Case cases[] = {
-      {"root gives the new file away", 0, 2000, FileOperation::CHANGE_OWNER, NONE, 0, false},
-      {"another user's file", 1000, 2000, FileOperation::CHANGE_OWNER, NONE, 0, true},
-      {"the owner refused", 0, 2000, FileOperation::CHANGE_OWNER, HostError::ACCESS_REFUSED, 0, true},
-      {"the permissions refused", 1000, 1000, FileOperation::CHANGE_PERMISSIONS, HostError::ACCESS_REFUSED, 0,
+      {"root gives the new file away", 0, 2000, FileOperation::CHANGE_OWNER, NONE, std::nullopt, false},
+      {"another user's file", 1000, 2000, FileOperation::CHANGE_OWNER, NONE, std::nullopt, true},
+      {"the owner refused", 0, 2000, FileOperation::CHANGE_OWNER, HostError::ACCESS_REFUSED, std::nullopt,
        true},
+      {"the permissions refused", 1000, 1000, FileOperation::CHANGE_PERMISSIONS, HostError::ACCESS_REFUSED,
+       std::nullopt, true},
       {"a fault giving the owner", 0, 2000, FileOperation::CHANGE_OWNER, HostError::IO_ERROR, DEVICE_IO_ERROR,
        false},
       {"a fault giving the permissions", 1000, 1000, FileOperation::CHANGE_PERMISSIONS, HostError::IO_ERROR,
@@ -645,19 +640,19 @@ TEST_F(ReplacingTest, TheOwnerAndThePermissionsAreKeptOrTheFileIsRewrittenInPlac
     HostStatus before;
     ASSERT_EQ(fake_.status("/work/data.ovl", before), HostError::NONE);
     if (c.reason != NONE) fake_.refuse(c.operation, "", c.reason);
-    const int error = error_of([] {
+    const std::optional<ErrorNumber> error = error_of([] {
       open_file_replacing("data.ovl", 1);
       text_file_write(1, "new\r\n");
       close_files({1});
     });
     fake_.clear_faults();
     EXPECT_EQ(error, c.error);
-    EXPECT_EQ(fake_.contents("/work/data.ovl"), error == 0 ? "new\r\n" : "old contents\r\n");
+    EXPECT_EQ(fake_.contents("/work/data.ovl"), !error ? "new\r\n" : "old contents\r\n");
     EXPECT_EQ(fake_.owner_of("/work/data.ovl"), c.owner);
     EXPECT_EQ(fake_.permissions_of("/work/data.ovl"), 0666u);
     HostStatus after;
     ASSERT_EQ(fake_.status("/work/data.ovl", after), HostError::NONE);
-    EXPECT_EQ(after.inode == before.inode, c.in_place || error != 0);
+    EXPECT_EQ(after.inode == before.inode, c.in_place || error.has_value());
     EXPECT_EQ(fake_.names("/work"), names_before_);
     EXPECT_TRUE(fake_.temporary_files().empty());
     EXPECT_EQ(fake_.open_handles(), 0);
@@ -688,7 +683,7 @@ TEST_F(ReplacingTest, InPlaceTheRoomIsTakenBeforeAByteChanges) {
     std::string old_contents;
     std::string new_contents;
     std::function<void()> fault;  // set after the writes, before the close
-    int error;
+    std::optional<ErrorNumber> error;
     std::uint32_t permissions = 0644;
   };
   const std::string shorter(900, 's');
@@ -700,9 +695,10 @@ TEST_F(ReplacingTest, InPlaceTheRoomIsTakenBeforeAByteChanges) {
   for (const std::uint32_t permissions : {0644u, 0200u}) {
     for (const std::int64_t room : {std::int64_t{0}, std::int64_t{1}, growth - 1, growth}) {
       cases.push_back({"a full disk", shorter, longer, [this, room] { fake_.fail_writes_after(room); },
-                       room < growth ? DISK_FULL : 0, permissions});
+                       room < growth ? std::optional{DISK_FULL} : std::nullopt, permissions});
     }
-    cases.push_back({"a full disk", longer, shorter, [this] { fake_.fail_writes_after(0); }, 0, permissions});
+    cases.push_back(
+        {"a full disk", longer, shorter, [this] { fake_.fail_writes_after(0); }, std::nullopt, permissions});
   }
   struct Fault {
     FileOperation operation;
@@ -713,7 +709,8 @@ TEST_F(ReplacingTest, InPlaceTheRoomIsTakenBeforeAByteChanges) {
     const auto refuse = [this, fault] {
       fake_.refuse(fault.operation, "/work/data.ovl", HostError::IO_ERROR);
     };
-    cases.push_back({"a fault", shorter, longer, refuse, fault.longer_fails ? DEVICE_IO_ERROR : 0});
+    cases.push_back({"a fault", shorter, longer, refuse,
+                     fault.longer_fails ? std::optional{DEVICE_IO_ERROR} : std::nullopt});
     cases.push_back({"a fault", longer, shorter, refuse, DEVICE_IO_ERROR});
   }
   for (const Case& c : cases) {
@@ -727,11 +724,11 @@ TEST_F(ReplacingTest, InPlaceTheRoomIsTakenBeforeAByteChanges) {
     EXPECT_EQ(file_length(1), static_cast<std::int32_t>(c.new_contents.size()));
     EXPECT_TRUE(fake_.contents("/work/data.ovl") == c.old_contents) << "changed before the close";
     c.fault();
-    const int error = error_of([] { close_files({1}); });
+    const std::optional<ErrorNumber> error = error_of([] { close_files({1}); });
     fake_.clear_faults();
     EXPECT_EQ(error, c.error);
     const std::string now = fake_.contents("/work/second.dat");
-    EXPECT_TRUE(now == (error == 0 ? c.new_contents : c.old_contents))
+    EXPECT_TRUE(now == (!error ? c.new_contents : c.old_contents))
         << "neither as before nor as finished: " << now.size() << " bytes";
     EXPECT_TRUE(fake_.temporary_files().empty());
     EXPECT_EQ(fake_.open_handles(), 0);
@@ -926,13 +923,13 @@ TEST_F(RealFilesTest, AReadOnlyFileOfAnotherUser) {
       return "output opened";
     if (error_of([] { open_file_replacing("ro.dat", 1); }) != PATH_FILE_ACCESS_ERROR)
       return "replacing opened";
-    if (error_of([] { open_file("ro.dat", 2, 4, MODE_RANDOM); }) != 0) return "random did not open";
+    if (error_of([] { open_file("ro.dat", 2, 4, MODE_RANDOM); }).has_value()) return "random did not open";
     if (error_of([] { put_record(2, 1, "lost"); }) != PATH_FILE_ACCESS_ERROR) return "record written";
     std::string line;
     if (error_of([&] {
           open_file("ro.dat", 3, -1, MODE_INPUT);
           line = read_text_line(3);
-        }) != 0 ||
+        }).has_value() ||
         line != "keep") {
       return "not read";
     }

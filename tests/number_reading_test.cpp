@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -21,33 +22,33 @@ constexpr NumberType DOUBLE = NumberType::DOUBLE;
 constexpr NumberType SINGLE = NumberType::SINGLE;
 constexpr NumberType INT16 = NumberType::INT16;
 
-// One text, read for one target: the value and the end, or an error number.
+// One text, read for one target: the value and the end, or an error.
 struct Case {
   std::string text;
   NumberType target;
   double value;
   std::size_t end;
-  int error = 0;
+  std::optional<ErrorNumber> error = std::nullopt;
 };
 
-Case fails(std::string text, NumberType target, int error) {
+Case fails(std::string text, NumberType target, ErrorNumber error) {
   return Case{std::move(text), target, 0, 0, error};
 }
 
-// The error number that reading raises, or 0.
-int error_of(std::string_view text, NumberType target) {
+// The error that reading raises, if any.
+std::optional<ErrorNumber> error_of(std::string_view text, NumberType target) {
   try {
     read_number(text, target);
   } catch (const RunTimeError& error) {
     return error.number();
   }
-  return 0;
+  return std::nullopt;
 }
 
 void check(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE("text \"" + c.text + "\" target " + std::to_string(static_cast<int>(c.target)));
-    if (c.error != 0) {
+    if (c.error) {
       EXPECT_EQ(error_of(c.text, c.target), c.error);
       continue;
     }
@@ -376,7 +377,7 @@ std::string outcome(ReadNumber (*reader)(std::string_view, NumberType, Where), s
     std::snprintf(value, sizeof value, "%a", read.value);
     return std::string(value) + " end " + std::to_string(read.end);
   } catch (const RunTimeError& error) {
-    return "error " + std::to_string(error.number());
+    return "error " + std::to_string(static_cast<int>(error.number()));
   }
 }
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "numbers/number_text.h"
+#include "numbers/number_text_buffer.h"
 #include "numbers/number_text_paths.h"
 
 namespace conventions {

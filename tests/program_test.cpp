@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <regex>
 #include <source_location>
 #include <string>
@@ -109,7 +110,7 @@ TEST(ProgramTest, SameCallGivesSamePlace) {
   for (int run = 0; run < 2; ++run) {
     FakeTerminal fake;
     fake.output_terminal = false;
-    run_with(fake, {}, [] { fail(999); });
+    run_with(fake, {}, [] { fail(static_cast<ErrorNumber>(99)); });
     EXPECT_EQ(fake.output.substr(0, 20), "\r\nUnprintable error ");
     if (run == 0) first = fake.output;
     EXPECT_EQ(fake.output, first);
@@ -193,15 +194,16 @@ TEST(ProgramTest, StandardOutputThatBreaks) {
     const char* what;
     bool gone;
     HostError failure;
-    int error;  // the run-time error reported
+    std::optional<ErrorNumber> error;  // the run-time error reported
     bool output_is_work;
     bool after_last_item;
     int exit_code;
     bool reached_end;
   };
   const Case cases[] = {
-      {"a reader who left: the work goes on", true, HostError::NONE, 0, false, false, 0, true},
-      {"a reader who left when the output is the work", true, HostError::NONE, 0, true, false, 0, false},
+      {"a reader who left: the work goes on", true, HostError::NONE, std::nullopt, false, false, 0, true},
+      {"a reader who left when the output is the work", true, HostError::NONE, std::nullopt, true, false, 0,
+       false},
       {"a full disk", false, HostError::NO_SPACE, DISK_FULL, false, false, 255, false},
       {"a file-size limit", false, HostError::TOO_LARGE, DISK_FULL, false, false, 255, false},
       {"an I/O error when the output is the work", false, HostError::IO_ERROR, DEVICE_IO_ERROR, true, false,
@@ -222,12 +224,12 @@ TEST(ProgramTest, StandardOutputThatBreaks) {
     EXPECT_EQ(breaking.reached_end, c.reached_end);
     EXPECT_EQ(fake.output, "one\r\n");
     EXPECT_TRUE(fake.restored);
-    if (c.error == 0) {
+    if (!c.error) {
       EXPECT_EQ(fake.error_output, "");
     } else {
       // On standard error, at the call that met the failure.
       const CallSite site = CallSite::from(c.after_last_item ? breaking.end : breaking.second_item);
-      EXPECT_EQ(fake.error_output, report_of(error_message(c.error), site));
+      EXPECT_EQ(fake.error_output, report_of(error_message(*c.error), site));
     }
   }
 }

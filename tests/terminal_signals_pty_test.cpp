@@ -77,11 +77,13 @@ void expect_terminal_as_found(PtyScreen& screen) {
   EXPECT_FALSE(screen.cursor_blinking());
 }
 
-// Every catchable signal whose default ends the process.
+// Every catchable signal whose default ends the process, but SIGXFSZ, which
+// the programs ignore: a write past the file-size limit fails instead, and
+// is reported.
 std::vector<int> terminating_signals() {
-  std::vector<int> signals{SIGHUP,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
-                           SIGUSR1, SIGSEGV,   SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
-                           SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+  std::vector<int> signals{SIGHUP,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+                           SIGUSR1,   SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+                           SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
   for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
     signals.push_back(signal_number);
   return signals;

@@ -13,7 +13,7 @@
 #include "conventions/files.h"
 #include "conventions/number_text.h"
 #include "dos_files/file_table.h"
-#include "posix/posix_host_errors.h"
+#include "posix/host_error_of_errno.h"
 #include "printing/text_file_printing.h"
 #include "testing/fake_file_system.h"
 #include "testing/test_runtime.h"
@@ -44,12 +44,12 @@ class TextFilesTest : public ::testing::Test {
 };
 
 // One reading call and what it gives: 'N' a single-precision number, 'I' a
-// 16-bit whole number, 'L' a line; an error number, or the value.
+// 16-bit whole number, 'L' a line; an error, or the value.
 struct Read {
   char kind;
   std::string text = {};  // 'L'
   double value = 0;       // 'N', 'I'
-  int error = 0;
+  std::optional<ErrorNumber> error = std::nullopt;
 };
 
 struct ReadingCase {
@@ -97,7 +97,7 @@ TEST_F(TextFilesTest, ReadingFollowsTheByteRules) {
     for (const Read& read : c.reads) {
       std::string text;
       double value = 0;
-      const int error = error_of([&] {
+      const std::optional<ErrorNumber> error = error_of([&] {
         if (read.kind == 'L') {
           text = read_text_line(1);
         } else {
@@ -105,7 +105,7 @@ TEST_F(TextFilesTest, ReadingFollowsTheByteRules) {
         }
       });
       ASSERT_EQ(error, read.error);
-      if (error != 0) continue;
+      if (error) continue;
       if (read.kind == 'L') {
         EXPECT_EQ(text, read.text);
       } else {
@@ -167,7 +167,7 @@ TEST_F(TextFilesTest, ReadingErrorsOfTheFile) {
   open_file("c.dat", 3, -1, MODE_RANDOM);
   struct Case {
     int file_number;
-    int error;
+    std::optional<ErrorNumber> error;
   };
   for (const Case c : {Case{9, BAD_FILE_NAME_OR_NUMBER}, Case{1, INPUT_PAST_END}, Case{2, BAD_FILE_MODE},
                        Case{3, BAD_FILE_MODE}}) {
@@ -253,7 +253,7 @@ TEST_F(TextFilesTest, WritingErrors) {
   EXPECT_EQ(error_of([] { print_text(text_file(1), "x", SEP_LINE_END); }), BAD_FILE_MODE);
   struct Case {
     int reason;  // 0: the disk takes only part
-    int error;
+    std::optional<ErrorNumber> error;
   };
   for (const Case c : {Case{0, DISK_FULL}, Case{ENOSPC, DISK_FULL}, Case{EROFS, PERMISSION_DENIED},
                        Case{EACCES, PATH_FILE_ACCESS_ERROR}, Case{EIO, DEVICE_IO_ERROR}}) {

@@ -12,8 +12,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "posix/host_error_of_errno.h"
 #include "posix/posix_calls.h"
-#include "posix/posix_host_errors.h"
 #include "posix/signal_deferral.h"
 #include "posix/temporary_files.h"
 

@@ -15,7 +15,7 @@
 #include <limits>
 
 #include "posix/posix_calls.h"
-#include "posix/posix_host_errors.h"
+#include "posix/host_error_of_errno.h"
 #include "posix/signal_deferral.h"
 #include "posix/terminal_signals.h"
 

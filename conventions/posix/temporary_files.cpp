@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <new>
 
 #include "posix/posix_calls.h"
 
@@ -23,7 +24,9 @@ bool same(const char* held, std::string_view path) {
 bool remember_temporary_file(std::string_view path) {
   for (std::atomic<char*>& slot : slots) {
     if (slot.load() != nullptr) continue;
-    char* copy = new char[path.size() + 1];
+    // Made after the file: memory that runs out now must not leave it.
+    char* copy = new (std::nothrow) char[path.size() + 1];
+    if (copy == nullptr) return false;
     std::memcpy(copy, path.data(), path.size());
     copy[path.size()] = '\0';
     slot.store(copy);

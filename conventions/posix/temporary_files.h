@@ -19,7 +19,7 @@ namespace conventions {
 inline constexpr std::size_t TEMPORARY_FILE_SLOTS = 256;
 
 // Remembers `path` (a host path) until forgotten; false when every slot is
-// taken, and the file is then not removed by a signal.
+// taken or no memory is left, and the file is then not removed by a signal.
 bool remember_temporary_file(std::string_view path);
 // Forgets `path`; nothing when it was not remembered.
 void forget_temporary_file(std::string_view path);

@@ -46,7 +46,7 @@ void end_when_output_goes();
 
 // Writes the report of error `number` raised at `site` to standard output,
 // or to standard error when standard output cannot take it.
-void show_error_report(int number, CallSite site);
+void show_error_report(ErrorNumber number, CallSite site);
 
 // Thrown by end_program and break_program to unwind to run_program.
 struct ProgramExit {

@@ -8,8 +8,11 @@
 
 namespace conventions {
 
-// The error numbers that the library and the programs raise.
-enum ErrorNumber : int {
+// The error numbers that the library and the programs raise. A scoped type:
+// no bare number passes for one, and each has its message (checked where
+// the messages are written). The numbers define the messages; no report
+// shows them.
+enum class ErrorNumber : std::uint8_t {
   ILLEGAL_FUNCTION_CALL = 5,
   OVERFLOW_ERROR = 6,
   OUT_OF_MEMORY = 7,
@@ -37,6 +40,9 @@ enum ErrorNumber : int {
   PATH_FILE_ACCESS_ERROR = 75,
   PATH_NOT_FOUND = 76,
 };
+// The names as the programs and the library write them: DISK_FULL, not
+// ErrorNumber::DISK_FULL.
+using enum ErrorNumber;
 
 // The place in the program that called the failing operation, shown as
 // "SSSS:OOOO" in the error report.
@@ -51,22 +57,22 @@ struct CallSite {
 // conversion of prompted input.
 class RunTimeError : public std::exception {
  public:
-  RunTimeError(int number, CallSite site) : number_(number), site_(site) {}
-  int number() const { return number_; }
+  RunTimeError(ErrorNumber number, CallSite site) : number_(number), site_(site) {}
+  ErrorNumber number() const { return number_; }
   CallSite site() const { return site_; }
   const char* what() const noexcept override;
 
  private:
-  int number_;
+  ErrorNumber number_;
   CallSite site_;
 };
 
-// The fixed message of an error number; "Unprintable error" for a number
-// without one.
-std::string_view error_message(int number);
+// The fixed message of an error; "Unprintable error" for a value that names
+// none, which only a cast can make.
+std::string_view error_message(ErrorNumber number);
 
 // Raises run-time error `number` for the call at `where`.
-[[noreturn]] void fail(int number, std::source_location where = std::source_location::current());
+[[noreturn]] void fail(ErrorNumber number, std::source_location where = std::source_location::current());
 
 // Every public operation that can fail takes the caller's location last, so
 // that the report names the program's call and not the library's inside.

@@ -3,10 +3,11 @@
 #include <vector>
 
 #include "conventions/files.h"
+#include "dos_files/dos_error_table.h"
 #include "dos_files/dos_names.h"
-#include "dos_files/dos_paths.h"
 #include "dos_files/file_name_resolving.h"
-#include "dos_files/host_errors.h"
+#include "dos_files/host_places.h"
+#include "dos_files/look_again.h"
 #include "ports/file_system_port.h"
 #include "runtime/runtime.h"
 
@@ -25,10 +26,8 @@ bool is_ordinary_file(const std::string& directory, const NamedEntry& entry, Whe
   HostStatus status;
   const HostError error = file_system().status(join_host_path(directory, entry.host_name), status);
   if (error == HostError::NONE) return status.kind == FileKind::REGULAR;
-  if (error == HostError::NOT_FOUND || error == HostError::NOT_A_DIRECTORY || error == HostError::LINK_LOOP) {
-    return false;
-  }
-  fail(lookup_error(error), where);
+  if (is_missing(error) || error == HostError::LINK_LOOP) return false;
+  fail(dos_error(HostOperation::LOOKUP, error), where);
 }
 
 // The entries of the directory that the first `count` parts of `path` name,
@@ -36,18 +35,16 @@ bool is_ordinary_file(const std::string& directory, const NamedEntry& entry, Whe
 // host refuses to list, or fails to, is its error: never an empty one.
 bool read_directory(const DosPath& path, std::size_t count, std::string& host_directory,
                     std::vector<NamedEntry>& entries, Where where) {
-  for (const bool fresh : {false, true}) {
+  return trusting_what_was_learnt<bool>([&](const Try& attempt) -> Tried<bool> {
     bool learnt_earlier = false;
-    if (!locate_directory(path, count, host_directory, learnt_earlier, where, fresh)) return false;
+    if (!locate_directory(path, count, host_directory, learnt_earlier, where, attempt.afresh)) return false;
     HostError error = HostError::NONE;
     entries = read_named_entries(host_directory, error);
     if (error == HostError::NONE) return true;
-    if (error != HostError::NOT_FOUND && error != HostError::NOT_A_DIRECTORY)
-      fail(lookup_error(error), where);
-    // Found by what was learnt earlier, and gone since: looked for afresh.
-    if (!learnt_earlier) return false;
-  }
-  return false;
+    if (attempt.look_again(learnt_earlier, error)) return LookAgain{};
+    if (!is_missing(error)) fail(dos_error(HostOperation::LOOKUP, error), where);
+    return false;
+  });
 }
 
 }  // namespace

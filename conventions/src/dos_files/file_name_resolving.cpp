@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "conventions/files.h"
-#include "dos_files/dos_paths.h"
+#include "dos_files/host_places.h"
 
 namespace conventions {
 namespace {

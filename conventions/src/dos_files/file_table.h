@@ -1,11 +1,16 @@
-// The table of open files and what each open file holds between calls.
+// The table of open files, and what each holds between calls: what every
+// open file has, and one part for its mode, so that no file holds what
+// another mode needs.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <variant>
 
+#include "conventions/files.h"
 #include "conventions/run_time_error.h"
 
 namespace conventions {
@@ -15,52 +20,81 @@ inline constexpr int HIGHEST_FILE_NUMBER = 255;
 // whole overlay file instead of one per 512-byte record.
 inline constexpr std::size_t TEXT_TRANSFER_BYTES = 32 * 1024;
 
-struct OpenFile {
-  int file_number = 0;
-  int mode = 0;
-  int record_length = 0;
-  // The next record's index (MODE_RANDOM) or byte's offset (MODE_BINARY).
-  std::int64_t position = 0;
-  int handle = -1;
-  // Opened read-only after write access was refused: a write fails with
-  // `write_refusal` (75, or 70 on a write-protected disk).
-  bool read_only = false;
-  int write_refusal = 0;
-  std::string resolved_name;
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  bool pending_emptying = false;  // MODE_OUTPUT: length 0 at the first write-out
-
-  // Sequential text files: the transfer buffer of `buffer_size` bytes. It
-  // may be larger than `record_length`: bytes still reach the file in their
-  // order, all of them by the close, and a write that fails still fails the
-  // print or the close that writes the buffer out.
+// The transfer buffer of a sequential text file, of `buffer_size` bytes. It
+// may be larger than the record length: bytes still reach the file in their
+// order, all of them by the close, and a write that fails still fails the
+// print or the close that writes the buffer out.
+struct TransferBuffer {
   std::unique_ptr<char[]> buffer;
   std::size_t buffer_size = 0;
-  std::size_t buffer_position = 0;
   std::size_t buffer_fill = 0;
   std::int64_t disk_offset = 0;  // where the next transfer goes or comes from
-  std::uint8_t column = 0;
-  bool end_of_data = false;
+};
 
-  // MODE_BINARY: bytes read ahead from `read_ahead_start` on.
+// MODE_INPUT: read through the buffer, from `buffer_position` on.
+struct InputText : TransferBuffer {
+  std::size_t buffer_position = 0;
+  bool end_of_data = false;
+};
+
+// How the bytes of an output file reach the disk.
+// Into the file itself, which is emptied at the first write-out.
+struct WrittenStraight {
+  bool pending_emptying = true;
+};
+// Into a new file beside the target, which takes the target's place at the
+// close.
+struct WrittenBeside {
+  std::string replacing_path;
+  std::string target_path;
+};
+// Held until the close, which writes them over the target so that a
+// failure leaves the old content; `readable`: the handle may read what it
+// overwrites.
+struct HeldUntilClose {
+  std::string held;
+  bool readable = false;
+};
+
+// MODE_OUTPUT: printed through the buffer, whose column the print rules count.
+struct OutputText : TransferBuffer {
+  std::uint8_t column = 0;
+  std::variant<WrittenStraight, WrittenBeside, HeldUntilClose> route;
+};
+
+// MODE_RANDOM: records written at their numbers.
+struct RecordFile {
+  std::int64_t position = 0;  // the next record's index
+  // Set when the file opened read-only after write access was refused: a
+  // write fails with it (75, or 70 on a write-protected disk).
+  std::optional<ErrorNumber> write_refusal;
+};
+
+// MODE_BINARY: bytes read from `position` on, through what was read ahead
+// from `read_ahead_start` on.
+struct ByteFile {
+  std::int64_t position = 0;
   std::string read_ahead;
   std::int64_t read_ahead_start = 0;
   std::size_t read_ahead_fill = 0;
   std::int64_t read_end = -1;  // where a short read found the end, -1 while unknown
+};
 
-  // Opened replacing: the new content goes to `replacing_path`, which takes
-  // the place of `target_path` when the file is closed.
-  bool replacing = false;
-  std::string replacing_path;
-  std::string target_path;
+// An open file: what every one has, and the part of its mode.
+struct OpenFile {
+  int file_number = 0;
+  int record_length = 0;
+  int handle = -1;
+  std::string resolved_name;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::variant<InputText, OutputText, RecordFile, ByteFile> part;
 
-  // Opened replacing, but rewritten in place: the new content is held here
-  // until the close, which writes it so that a failure leaves the old
-  // content. `readable`: the handle may read what it overwrites.
-  bool held_in_place = false;
-  bool readable = false;
-  std::string held;
+  // The open mode, as the part says it.
+  int mode() const {
+    static constexpr int MODES[] = {MODE_INPUT, MODE_OUTPUT, MODE_RANDOM, MODE_BINARY};
+    return MODES[part.index()];
+  }
 };
 
 // Who owns the files this process makes, asked of the host once a run.

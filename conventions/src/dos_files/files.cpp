@@ -5,14 +5,18 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
+#include "dos_files/dos_error_table.h"
 #include "dos_files/dos_names.h"
-#include "dos_files/dos_paths.h"
 #include "dos_files/file_name_resolving.h"
 #include "dos_files/file_table.h"
-#include "dos_files/host_errors.h"
+#include "dos_files/host_places.h"
+#include "dos_files/look_again.h"
 #include "dos_files/open_files.h"
 #include "dos_files/replacing_file.h"
 #include "ports/file_system_port.h"
@@ -37,6 +41,13 @@ Access access_of(int mode) {
   return Access::READ_WRITE;
 }
 
+// The kind of open whose refusals the mode's own access meets.
+HostOperation open_operation(int mode) {
+  if (mode == MODE_INPUT) return HostOperation::OPEN_INPUT;
+  if (mode == MODE_OUTPUT) return HostOperation::OPEN_OUTPUT;
+  return HostOperation::OPEN_RANDOM;
+}
+
 // A name the system would take as a device: none is supported here.
 bool is_device_name(std::string_view name) {
   static constexpr std::string_view DEVICES[] = {"KYBD", "SCRN", "CONS", "COM1", "COM2",
@@ -49,21 +60,43 @@ bool is_device_name(std::string_view name) {
   return false;
 }
 
+// What an open has of the host until the file is in the table. Closed (and
+// a replacing file made for it removed) when the open goes no further: an
+// error, or memory that ran out, leaves no handle and no file behind.
 struct Opened {
-  OpenedFile file;  // the handle, and the status the host gave with it
+  Opened() = default;
+  Opened(const Opened&) = delete;
+  Opened& operator=(const Opened&) = delete;
+  ~Opened() {
+    if (file.handle >= 0) file_system().close(file.handle);
+    if (!replacing_path.empty()) file_system().remove(replacing_path);
+  }
+  // A file just made: its handle, and nothing known of it yet.
+  void take_new_file(int handle) {
+    file = OpenedFile{};
+    file.handle = handle;
+    status_known = false;
+    write_refusal.reset();
+    no_link_at_end = false;
+    readable = false;
+    created = true;
+  }
+  // The handle, for the table entry that holds it from now on.
+  int release() {
+    replacing_path.clear();
+    return std::exchange(file.handle, -1);
+  }
+
+  OpenedFile file;             // the handle, and the status the host gave with it
+  std::string replacing_path;  // the file made beside the target, if any
   bool status_known = false;
-  bool read_only = false;
-  int write_refusal = 0;
+  // Set when opened read-only after write access was refused.
+  std::optional<ErrorNumber> write_refusal;
   bool created = false;
   // Opened as the regular file that the listing named, no link at its end.
   bool no_link_at_end = false;
   bool readable = false;  // opened for reading too
 };
-
-// The host found nothing at the path.
-bool is_missing(HostError error) {
-  return error == HostError::NOT_FOUND || error == HostError::NOT_A_DIRECTORY;
-}
 
 // The accesses tried after the mode's own was refused: MODE_RANDOM falls
 // back to write-only, then read-only access; MODE_BINARY, which is only
@@ -77,9 +110,10 @@ std::vector<Access> fallbacks_of(int mode) {
 
 // Opens an existing file with the mode's access, then with the fallbacks;
 // `read_too`: for reading and writing first, where the host allows it.
-// Returns the error number, or 0 with `opened` filled in; `refusal` is the
+// Returns the error, or none with `opened` filled in; `refusal` is the
 // host's answer to the first open with the mode's access.
-int open_existing(const HostPlace& place, int mode, Opened& opened, HostError& refusal, bool read_too) {
+std::optional<ErrorNumber> open_existing(const HostPlace& place, int mode, Opened& opened, HostError& refusal,
+                                         bool read_too) {
   FileSystemPort& host = file_system();
   const std::string path = place.path();
   Listed listed = place.kind == FileKind::REGULAR ? Listed::REGULAR : Listed::ANY;
@@ -89,7 +123,7 @@ int open_existing(const HostPlace& place, int mode, Opened& opened, HostError& r
     opened.no_link_at_end = listed == Listed::REGULAR;
     opened.status_known = true;
     opened.readable = true;
-    return 0;
+    return std::nullopt;
   }
   refusal = host.open_existing(path, access_of(mode), listed, opened.file);
   if (refusal == HostError::LINK_LOOP && listed == Listed::REGULAR) {
@@ -99,67 +133,58 @@ int open_existing(const HostPlace& place, int mode, Opened& opened, HostError& r
   }
   opened.no_link_at_end = listed == Listed::REGULAR;
   opened.status_known = true;
-  if (refusal == HostError::NONE) return 0;
+  if (refusal == HostError::NONE) return std::nullopt;
   const std::vector<Access> fallbacks = fallbacks_of(mode);
-  if (fallbacks.empty() || !is_access_refusal(refusal)) return open_error(refusal, mode);
+  if (fallbacks.empty() || !is_access_refusal(refusal)) return dos_error(open_operation(mode), refusal);
   HostError last = refusal;
   for (const Access access : fallbacks) {
     last = host.open_existing(path, access, listed, opened.file);
     if (last == HostError::NONE) {
-      opened.read_only = access == Access::READ;
-      opened.write_refusal = read_only_write_error(refusal);
-      return 0;
+      if (access == Access::READ) opened.write_refusal = dos_error(HostOperation::READ_ONLY_WRITE, refusal);
+      return std::nullopt;
     }
   }
-  if (refusal == HostError::READ_ONLY) return PERMISSION_DENIED;
-  return refusal == HostError::BUSY || last == HostError::BUSY ? PERMISSION_DENIED : PATH_FILE_ACCESS_ERROR;
+  return dos_error(HostOperation::OPEN_REFUSED, last == HostError::BUSY ? last : refusal);
 }
 
-// Opens the file at the path's place, creating it when it is missing and the
-// mode allows. A place found by what was learnt earlier, where the host
-// finds nothing, is looked for afresh once. Returns the error number or 0.
-int open_or_create(DosPath& path, int mode, Opened& opened, Where where, bool read_too = false) {
-  for (bool first_try = true;; first_try = false) {
+// Finds the path's place and opens the file there, creating it when it is
+// missing and the mode allows. Returns the error, if any.
+std::optional<ErrorNumber> open_or_create(DosPath& path, int mode, Opened& opened, Where where,
+                                          bool read_too = false) {
+  using Result = std::optional<ErrorNumber>;
+  return trusting_what_was_learnt<Result>([&](const Try& attempt) -> Tried<Result> {
+    locate(path, where, attempt.afresh);
     const HostPlace& place = path.place;
-    const bool may_look_again = first_try && place.learnt_earlier;
     if (place.exists) {
       HostError refusal = HostError::NONE;
-      const int error = open_existing(place, mode, opened, refusal, read_too);
-      if (error == 0) return 0;
-      if (is_missing(refusal) && may_look_again) {
-        locate(path, where, true);
-        continue;
-      }
+      const std::optional<ErrorNumber> error = open_existing(place, mode, opened, refusal, read_too);
+      if (!error) return Result{};
+      if (attempt.look_again(place.learnt_earlier, refusal)) return LookAgain{};
       // An entry that went away since it was listed, or a link that leads
       // nowhere: made anew below (a link is never followed in making a file).
       if (refusal != HostError::NOT_FOUND || mode == MODE_INPUT) return error;
     } else if (mode == MODE_INPUT) {
-      return FILE_NOT_FOUND;
+      return Result{FILE_NOT_FOUND};
     }
     int handle = -1;
     const HostError made =
         file_system().create_new(place.path(), access_of(mode), NEW_FILE_PERMISSIONS, handle);
     if (made == HostError::NONE) {
+      opened.take_new_file(handle);
       remember_new_file(place.directory, place.name);
-      opened = Opened{};
-      opened.file.handle = handle;
-      opened.created = true;
-      return 0;
+      return Result{};
     }
     if (made == HostError::EXISTS) {
       // Made by someone else just now: open it as it is.
       HostPlace other = place;
       other.kind = FileKind::UNKNOWN;
       HostError refusal = HostError::NONE;
-      const int error = open_existing(other, mode, opened, refusal, read_too);
-      return error == FILE_NOT_FOUND ? PATH_FILE_ACCESS_ERROR : error;
+      const std::optional<ErrorNumber> error = open_existing(other, mode, opened, refusal, read_too);
+      return error == FILE_NOT_FOUND ? Result{PATH_FILE_ACCESS_ERROR} : error;
     }
-    if (is_missing(made) && may_look_again) {
-      locate(path, where, true);
-      continue;
-    }
-    return create_error(made);
-  }
+    if (attempt.look_again(place.learnt_earlier, made)) return LookAgain{};
+    return Result{dos_error(HostOperation::CREATE, made)};
+  });
 }
 
 int default_record_length(int mode) {
@@ -192,7 +217,7 @@ DosPath check_open(std::string_view name, int file_number, int& record_length, i
   }
   bool conflict = false;
   file_table().for_each([&](const OpenFile& other) {
-    if (other.resolved_name == path.text && !(shares_reading(other.mode) && shares_reading(mode))) {
+    if (other.resolved_name == path.text && !(shares_reading(other.mode()) && shares_reading(mode))) {
       conflict = true;
     }
   });
@@ -202,7 +227,7 @@ DosPath check_open(std::string_view name, int file_number, int& record_length, i
 
 // The host's identity of an opened file. A file already open under another
 // name (a link, another spelling of its directory) counts as the same file:
-// the handle is closed again and the open is error 55.
+// the open is error 55, and the handle is closed again.
 HostStatus check_same_file(const Opened& opened, int mode, Where where) {
   HostStatus status = opened.file.status;
   if (!opened.status_known && file_system().handle_status(opened.file.handle, status) != HostError::NONE) {
@@ -211,35 +236,43 @@ HostStatus check_same_file(const Opened& opened, int mode, Where where) {
   bool conflict = false;
   file_table().for_each([&](const OpenFile& other) {
     if (other.inode != 0 && other.device == status.device && other.inode == status.inode &&
-        !(shares_reading(other.mode) && shares_reading(mode))) {
+        !(shares_reading(other.mode()) && shares_reading(mode))) {
       conflict = true;
     }
   });
-  if (conflict) {
-    file_system().close(opened.file.handle);
-    fail(FILE_ALREADY_OPEN, where);
-  }
+  if (conflict) fail(FILE_ALREADY_OPEN, where);
   return status;
 }
 
-OpenFile& enter(const std::string& resolved, int file_number, int record_length, int mode,
-                const Opened& opened, const HostStatus& status) {
+// The table entry of an open file, not yet in the table.
+std::unique_ptr<OpenFile> new_entry(const std::string& resolved, int file_number, int record_length, int mode,
+                                    const Opened& opened, const HostStatus& status) {
   auto file = std::make_unique<OpenFile>();
   file->file_number = file_number;
-  file->mode = mode;
   file->record_length = record_length;
-  file->handle = opened.file.handle;
-  file->read_only = opened.read_only;
-  file->write_refusal = opened.write_refusal;
   file->resolved_name = resolved;
   file->device = status.device;
   file->inode = status.inode;
-  file->pending_emptying = mode == MODE_OUTPUT;
-  if (mode == MODE_INPUT || mode == MODE_OUTPUT) {
-    file->buffer_size = std::max(static_cast<std::size_t>(record_length), TEXT_TRANSFER_BYTES);
-    file->buffer = std::make_unique_for_overwrite<char[]>(file->buffer_size);
+  const auto with_buffer = [&](TransferBuffer& transfer) {
+    transfer.buffer_size = std::max(static_cast<std::size_t>(record_length), TEXT_TRANSFER_BYTES);
+    transfer.buffer = std::make_unique_for_overwrite<char[]>(transfer.buffer_size);
+  };
+  if (mode == MODE_INPUT) {
+    with_buffer(file->part.emplace<InputText>());
+  } else if (mode == MODE_OUTPUT) {
+    with_buffer(file->part.emplace<OutputText>());
+  } else if (mode == MODE_RANDOM) {
+    file->part.emplace<RecordFile>().write_refusal = opened.write_refusal;
+  } else {
+    file->part.emplace<ByteFile>();
   }
-  return file_table().add(std::move(file));
+  return file;
+}
+
+// The entry in the table, holding the open's handle from now on.
+void enter(std::unique_ptr<OpenFile> file, Opened& opened) {
+  file->handle = opened.release();
+  file_table().add(std::move(file));
 }
 
 // The host path that a replacing file takes the place of: the target's own
@@ -264,7 +297,7 @@ HostError replaced_path(const HostPlace& place, const Opened& opened, const Host
   return host.real_path(path, target);
 }
 
-void read_binary(OpenFile& file, std::string& text, Where where) {
+void read_binary(int handle, ByteFile& file, std::string& text, Where where) {
   // Most reads lie wholly in what was read ahead: one copy.
   const std::int64_t ahead = file.position - file.read_ahead_start;
   if (ahead >= 0 && static_cast<std::uint64_t>(ahead) + text.size() <= file.read_ahead_fill) {
@@ -287,11 +320,11 @@ void read_binary(OpenFile& file, std::string& text, Where where) {
     if (file.read_end >= 0 && file.position >= file.read_end) break;
     if (file.read_ahead.size() < BINARY_READ_AHEAD) file.read_ahead.resize(BINARY_READ_AHEAD);
     std::size_t count = 0;
-    const HostError error = file_system().read_at(file.handle, file.position, file.read_ahead.data(),
-                                                  file.read_ahead.size(), count);
+    const HostError error =
+        file_system().read_at(handle, file.position, file.read_ahead.data(), file.read_ahead.size(), count);
     if (error != HostError::NONE) {
       file.read_ahead_fill = 0;
-      fail(read_error(error), where);
+      fail(dos_error(HostOperation::READ, error), where);
     }
     file.read_ahead_start = file.position;
     file.read_ahead_fill = count;
@@ -304,14 +337,24 @@ void read_binary(OpenFile& file, std::string& text, Where where) {
 // Closes the files taken from the table, all of them before the first error
 // is raised, so that the others still reach the disk.
 void close_numbers(const std::vector<int>& numbers, Where where) {
-  int first_error = 0;
+  std::optional<ErrorNumber> first_error;
   for (const int number : numbers) {
     std::unique_ptr<OpenFile> file = file_table().take(number);
     if (!file) continue;
-    const int error = close_open_file(*file, false);
-    if (first_error == 0) first_error = error;
+    const std::optional<ErrorNumber> error = close_open_file(*file, false);
+    if (!first_error) first_error = error;
   }
-  if (first_error != 0) fail(first_error, where);
+  if (first_error) fail(*first_error, where);
+}
+
+// A record that the disk took only in part, at the file's end (a full disk,
+// a file-size limit), is cut off again: the records before it stay whole and
+// no half record follows them. Bytes it wrote over stay as written.
+void take_back_part(const OpenFile& file, std::int64_t offset, std::size_t written) {
+  if (written == 0) return;
+  HostStatus status;
+  if (file_system().handle_status(file.handle, status) != HostError::NONE) return;
+  if (status.size == offset + static_cast<std::int64_t>(written)) file_system().truncate(file.handle, offset);
 }
 
 std::vector<int> every_open_number() {
@@ -324,63 +367,63 @@ std::vector<int> every_open_number() {
 
 void open_file(std::string_view name, int file_number, int record_length, int mode, Where where) {
   DosPath path = check_open(name, file_number, record_length, mode, where);
-  locate(path, where);
   Opened opened;
-  const int error = open_or_create(path, mode, opened, where);
-  if (error != 0) fail(error, where);
+  if (const auto error = open_or_create(path, mode, opened, where)) fail(*error, where);
   const HostStatus status = check_same_file(opened, mode, where);
-  enter(path.text, file_number, record_length, mode, opened, status);
+  enter(new_entry(path.text, file_number, record_length, mode, opened, status), opened);
 }
 
 void open_file_replacing(std::string_view name, int file_number, Where where) {
   int record_length = DEFAULT_RECORD_LENGTH;
   DosPath path = check_open(name, file_number, record_length, MODE_OUTPUT, where);
-  locate(path, where);
   // Opening the target for writing refuses exactly what a plain open for
   // output refuses; the handle is kept for the cases where the file has to
   // be rewritten in place, which reads what it overwrites where it may. A
   // missing target is simply made, as any new output file is.
   Opened opened;
-  const int error = open_or_create(path, MODE_OUTPUT, opened, where, true);
-  if (error != 0) fail(error, where);
+  if (const auto error = open_or_create(path, MODE_OUTPUT, opened, where, true)) fail(*error, where);
   const HostStatus status = check_same_file(opened, MODE_OUTPUT, where);
   std::string target;
   // A file of several names is rewritten in place, so that all of its names
   // see the new content; so is one the host tells nothing about.
-  int made_error = REWRITE_IN_PLACE;
-  ReplacingFile made;
+  ReplacingOutcome made = RewriteInPlace{};
   if (!opened.created && status.inode != 0 && status.links == 1 &&
       replaced_path(path.place, opened, status, target) == HostError::NONE) {
-    made_error = make_replacing_file(target, status, made);
+    made = make_replacing_file(target, status);
   }
-  if (made_error == REWRITE_IN_PLACE) {
-    OpenFile& file = enter(path.text, file_number, record_length, MODE_OUTPUT, opened, status);
-    file.pending_emptying = false;
-    file.held_in_place = true;
-    file.readable = opened.readable;
+  if (std::holds_alternative<RewriteInPlace>(made)) {
+    std::unique_ptr<OpenFile> file =
+        new_entry(path.text, file_number, record_length, MODE_OUTPUT, opened, status);
+    std::get<OutputText>(file->part).route = HeldUntilClose{{}, opened.readable};
+    enter(std::move(file), opened);
     return;
   }
-  file_system().close(opened.file.handle);
-  if (made_error != 0) fail(made_error, where);
-  opened.file.handle = made.handle;
-  OpenFile& file = enter(path.text, file_number, record_length, MODE_OUTPUT, opened, status);
-  file.pending_emptying = false;
-  file.replacing = true;
-  file.replacing_path = made.path;
-  file.target_path = target;
+  // The target's handle goes; the replacing file's takes its place.
+  file_system().close(opened.release());
+  if (const ErrorNumber* error = std::get_if<ErrorNumber>(&made)) fail(*error, where);
+  ReplacingFile& replacing = std::get<ReplacingFile>(made);
+  opened.file.handle = replacing.handle;
+  opened.replacing_path = std::move(replacing.path);
+  std::unique_ptr<OpenFile> file =
+      new_entry(path.text, file_number, record_length, MODE_OUTPUT, opened, status);
+  std::get<OutputText>(file->part).route = WrittenBeside{opened.replacing_path, std::move(target)};
+  enter(std::move(file), opened);
 }
 
 void put_record(int file_number, std::int32_t record_number, std::string_view bytes, Where where) {
   OpenFile& file = open_file_of(file_number, where);
-  if (file.mode != MODE_RANDOM) fail(BAD_FILE_MODE, where);
+  RecordFile* records = std::get_if<RecordFile>(&file.part);
+  if (records == nullptr) fail(BAD_FILE_MODE, where);
   if (record_number < 1) fail(BAD_RECORD_NUMBER, where);
   if (bytes.size() > static_cast<std::size_t>(file.record_length)) fail(BAD_RECORD_LENGTH, where);
-  if (file.read_only) fail(file.write_refusal, where);
+  if (records->write_refusal) fail(*records->write_refusal, where);
   // Another number may read the same file in MODE_BINARY: what it read
   // ahead, and where it found the end, may be old now.
   file_table().for_each([](OpenFile& other) {
-    other.read_ahead_fill = 0;
-    other.read_end = -1;
+    if (ByteFile* reader = std::get_if<ByteFile>(&other.part)) {
+      reader->read_ahead_fill = 0;
+      reader->read_end = -1;
+    }
   });
   const std::int64_t offset = static_cast<std::int64_t>(record_number - 1) * file.record_length;
   std::size_t written = 0;
@@ -388,30 +431,34 @@ void put_record(int file_number, std::int32_t record_number, std::string_view by
     std::size_t count = 0;
     const HostError error = file_system().write_at(file.handle, offset + static_cast<std::int64_t>(written),
                                                    bytes.data() + written, bytes.size() - written, count);
-    if (error != HostError::NONE) fail(write_error(error), where);
-    if (count == 0) fail(DISK_FULL, where);
+    if (error != HostError::NONE || count == 0) {
+      take_back_part(file, offset, written);
+      fail(error != HostError::NONE ? dos_error(HostOperation::WRITE, error) : DISK_FULL, where);
+    }
     written += count;
   }
-  file.position = record_number;
+  records->position = record_number;
 }
 
 void get_record(int file_number, std::string& text, Where where) {
   OpenFile& file = open_file_of(file_number, where);
-  if (file.mode != MODE_BINARY) fail(BAD_FILE_MODE, where);
+  ByteFile* bytes = std::get_if<ByteFile>(&file.part);
+  if (bytes == nullptr) fail(BAD_FILE_MODE, where);
   if (text.empty()) return;
-  read_binary(file, text, where);
+  read_binary(file.handle, *bytes, text, where);
 }
 
 std::int64_t file_length_64(int file_number, Where where) {
   OpenFile& file = open_file_of(file_number, where);
-  if (file.mode == MODE_OUTPUT) {
-    const int error = write_out(file);
-    if (error != 0) fail(error, where);
+  if (const OutputText* output = std::get_if<OutputText>(&file.part)) {
+    if (const auto error = write_out(file)) fail(*error, where);
+    if (const auto* held = std::get_if<HeldUntilClose>(&output->route)) {
+      return static_cast<std::int64_t>(held->held.size());
+    }
   }
-  if (file.held_in_place) return static_cast<std::int64_t>(file.held.size());
   HostStatus status;
   const HostError error = file_system().handle_status(file.handle, status);
-  if (error != HostError::NONE) fail(query_error(error), where);
+  if (error != HostError::NONE) fail(dos_error(HostOperation::QUERY, error), where);
   return status.size;
 }
 
@@ -432,7 +479,8 @@ void close_files(std::initializer_list<int> file_numbers, Where where) {
 void close_all_files(Where where) { close_numbers(every_open_number(), where); }
 
 void close_all_files_after_error() noexcept {
-  for (const int number : every_open_number()) {
+  // Asks for no memory: the error may be that there is none.
+  for (int number = 0; number <= HIGHEST_FILE_NUMBER; ++number) {
     std::unique_ptr<OpenFile> file = file_table().take(number);
     if (file) close_open_file(*file, true);
   }

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "conventions/run_time_error.h"
-#include "dos_files/host_errors.h"
+#include "dos_files/dos_error_table.h"
 #include "runtime/runtime.h"
 
 namespace conventions {
@@ -14,21 +14,21 @@ namespace {
 
 // Writes all of `bytes` at `offset`: a write that takes nothing and gives
 // no reason is a full disk.
-int write_all(int handle, std::int64_t offset, std::string_view bytes) {
+std::optional<ErrorNumber> write_all(int handle, std::int64_t offset, std::string_view bytes) {
   std::size_t written = 0;
   while (written < bytes.size()) {
     std::size_t count = 0;
     const HostError error = file_system().write_at(handle, offset + static_cast<std::int64_t>(written),
                                                    bytes.data() + written, bytes.size() - written, count);
-    if (error != HostError::NONE) return write_error(error);
+    if (error != HostError::NONE) return dos_error(HostOperation::WRITE, error);
     if (count == 0) return DISK_FULL;
     written += count;
   }
-  return 0;
+  return std::nullopt;
 }
 
 // The first `size` bytes of the file, fewer when it ends first.
-int read_start(int handle, std::size_t size, std::string& bytes) {
+std::optional<ErrorNumber> read_start(int handle, std::size_t size, std::string& bytes) {
   try {
     bytes.resize(size);
   } catch (const std::bad_alloc&) {
@@ -39,12 +39,12 @@ int read_start(int handle, std::size_t size, std::string& bytes) {
     std::size_t count = 0;
     const HostError error = file_system().read_at(handle, static_cast<std::int64_t>(taken),
                                                   bytes.data() + taken, size - taken, count);
-    if (error != HostError::NONE) return read_error(error);
+    if (error != HostError::NONE) return dos_error(HostOperation::READ, error);
     if (count == 0) break;
     taken += count;
   }
   bytes.resize(taken);
-  return 0;
+  return std::nullopt;
 }
 
 // The signals that would end the program wait while it lives.
@@ -58,51 +58,50 @@ class SignalsWait {
 
 }  // namespace
 
-int hold_output(OpenFile& file) {
-  int error = 0;
+std::optional<ErrorNumber> hold_output(OutputText& output, HeldUntilClose& held) {
+  std::optional<ErrorNumber> error;
   try {
-    file.held.append(file.buffer.get(), file.buffer_fill);
+    held.held.append(output.buffer.get(), output.buffer_fill);
   } catch (const std::bad_alloc&) {
     error = OUT_OF_MEMORY;
   }
-  file.buffer_fill = 0;
-  file.buffer_position = 0;
+  output.buffer_fill = 0;
   return error;
 }
 
-int rewrite_in_place(OpenFile& file) {
-  if (const int error = hold_output(file)) return error;
+std::optional<ErrorNumber> rewrite_in_place(int handle, OutputText& output, HeldUntilClose& held) {
+  if (const auto error = hold_output(output, held)) return error;
   FileSystemPort& host = file_system();
   HostStatus status;
-  if (const HostError error = host.handle_status(file.handle, status); error != HostError::NONE) {
-    return query_error(error);
+  if (const HostError error = host.handle_status(handle, status); error != HostError::NONE) {
+    return dos_error(HostOperation::QUERY, error);
   }
-  const std::string_view content = file.held;
+  const std::string_view content = held.held;
   const auto old_length = static_cast<std::size_t>(std::max<std::int64_t>(status.size, 0));
   const std::size_t shared = std::min(content.size(), old_length);
   std::string old;
-  if (file.readable) {
-    if (const int error = read_start(file.handle, shared, old)) return error;
+  if (held.readable) {
+    if (const auto error = read_start(handle, shared, old)) return error;
   }
   const auto old_end = static_cast<std::int64_t>(old_length);
   // From the first byte written to the last, a signal would leave the file
   // neither old nor new: it waits until the rewrite is over.
   const SignalsWait wait;
   if (content.size() > old_length) {
-    if (const int error = write_all(file.handle, old_end, content.substr(old_length))) {
-      host.truncate(file.handle, old_end);
+    if (const auto error = write_all(handle, old_end, content.substr(old_length))) {
+      host.truncate(handle, old_end);
       return error;
     }
   }
-  int error = write_all(file.handle, 0, content.substr(0, shared));
-  if (error == 0 && content.size() < old_length) {
-    const HostError cut = host.truncate(file.handle, static_cast<std::int64_t>(content.size()));
-    if (cut != HostError::NONE) error = write_error(cut);
+  std::optional<ErrorNumber> error = write_all(handle, 0, content.substr(0, shared));
+  if (!error && content.size() < old_length) {
+    const HostError cut = host.truncate(handle, static_cast<std::int64_t>(content.size()));
+    if (cut != HostError::NONE) error = dos_error(HostOperation::WRITE, cut);
   }
   // The room was taken, so what failed is a fault of the device: the old
   // bytes are put back where they could be read.
-  if (error != 0 && old.size() == shared && write_all(file.handle, 0, old) == 0) {
-    host.truncate(file.handle, old_end);
+  if (error && old.size() == shared && !write_all(handle, 0, old)) {
+    host.truncate(handle, old_end);
   }
   return error;
 }

@@ -1,63 +1,67 @@
 #include "dos_files/open_files.h"
 
 #include "conventions/files.h"
-#include "dos_files/host_errors.h"
+#include "dos_files/dos_error_table.h"
 #include "dos_files/in_place_rewrite.h"
 #include "runtime/runtime.h"
 
 namespace conventions {
 
-int write_out(OpenFile& file) {
-  if (file.held_in_place) return hold_output(file);
-  if (!file.pending_emptying && file.buffer_fill == 0) return 0;
-  if (file.read_only) return file.write_refusal;
+std::optional<ErrorNumber> write_out(OpenFile& file) {
+  OutputText* output = std::get_if<OutputText>(&file.part);
+  if (output == nullptr) return std::nullopt;
+  if (HeldUntilClose* held = std::get_if<HeldUntilClose>(&output->route)) return hold_output(*output, *held);
+  WrittenStraight* straight = std::get_if<WrittenStraight>(&output->route);
+  const bool emptying = straight != nullptr && straight->pending_emptying;
+  if (!emptying && output->buffer_fill == 0) return std::nullopt;
   FileSystemPort& host = file_system();
-  if (file.pending_emptying) {
+  if (emptying) {
     const HostError refused = host.truncate(file.handle, 0);
-    if (refused != HostError::NONE) return write_error(refused);
-    file.pending_emptying = false;
-    file.disk_offset = 0;
+    if (refused != HostError::NONE) return dos_error(HostOperation::WRITE, refused);
+    straight->pending_emptying = false;
+    output->disk_offset = 0;
   }
   std::size_t written = 0;
-  int error = 0;
-  while (written < file.buffer_fill) {
+  std::optional<ErrorNumber> error;
+  while (written < output->buffer_fill) {
     std::size_t count = 0;
-    const HostError refused = host.write_at(file.handle, file.disk_offset, file.buffer.get() + written,
-                                            file.buffer_fill - written, count);
+    const HostError refused = host.write_at(file.handle, output->disk_offset, output->buffer.get() + written,
+                                            output->buffer_fill - written, count);
     if (refused != HostError::NONE || count == 0) {
       // A write that takes nothing and gives no reason is a full disk too.
-      error = refused != HostError::NONE ? write_error(refused) : DISK_FULL;
+      error = refused != HostError::NONE ? dos_error(HostOperation::WRITE, refused) : DISK_FULL;
       break;
     }
     written += count;
-    file.disk_offset += static_cast<std::int64_t>(count);
+    output->disk_offset += static_cast<std::int64_t>(count);
   }
   // What did not go out is not tried again: the program ends with the error.
-  file.buffer_fill = 0;
-  file.buffer_position = 0;
+  output->buffer_fill = 0;
   return error;
 }
 
-int close_open_file(OpenFile& file, bool dropping) {
+std::optional<ErrorNumber> close_open_file(OpenFile& file, bool dropping) {
   FileSystemPort& host = file_system();
-  int error = 0;
-  if (file.held_in_place) {
+  OutputText* output = std::get_if<OutputText>(&file.part);
+  WrittenBeside* beside = output != nullptr ? std::get_if<WrittenBeside>(&output->route) : nullptr;
+  std::optional<ErrorNumber> error;
+  if (HeldUntilClose* held = output != nullptr ? std::get_if<HeldUntilClose>(&output->route) : nullptr) {
     // Dropped, the file was never touched.
-    if (!dropping) error = rewrite_in_place(file);
-  } else if (file.mode == MODE_OUTPUT && !(dropping && file.replacing)) {
+    if (!dropping) error = rewrite_in_place(file.handle, *output, *held);
+  } else if (output != nullptr && !(dropping && beside != nullptr)) {
     error = write_out(file);
   }
   const HostError closed = host.close(file.handle);
-  if (closed != HostError::NONE && error == 0) error = write_error(closed);
-  if (!file.replacing) return error;
+  if (closed != HostError::NONE && !error) error = dos_error(HostOperation::WRITE, closed);
+  if (beside == nullptr) return error;
   // The target keeps its host name, so no DOS name changes.
-  if (dropping || error != 0) {
-    host.remove(file.replacing_path);
+  if (dropping || error) {
+    host.remove(beside->replacing_path);
   } else {
-    const HostError renamed = host.rename(file.replacing_path, file.target_path);
+    const HostError renamed = host.rename(beside->replacing_path, beside->target_path);
     if (renamed != HostError::NONE) {
-      error = write_error(renamed);
-      host.remove(file.replacing_path);
+      error = dos_error(HostOperation::WRITE, renamed);
+      host.remove(beside->replacing_path);
     }
   }
   return error;

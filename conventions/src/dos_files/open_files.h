@@ -1,6 +1,8 @@
 // The open files of the run, as the file operations reach them by number.
 #pragma once
 
+#include <optional>
+
 #include "conventions/run_time_error.h"
 #include "dos_files/file_table.h"
 #include "runtime/runtime.h"
@@ -19,15 +21,15 @@ inline OpenFile& open_file_of(int file_number, Where where) {
 }
 
 // Writes out a MODE_OUTPUT file's buffer, emptying the file first when that
-// is pending; a file rewritten in place holds it until the close. Returns 0
-// or the error number; never raises.
-int write_out(OpenFile& file);
+// is pending; a file rewritten in place holds it until the close. Returns
+// the error, if any; never raises.
+std::optional<ErrorNumber> write_out(OpenFile& file);
 
 // Closes a file taken from the table: its output written out, the handle
 // released, a replacing file put in the target's place, held content
 // written in place. After an error (`dropping`) a replacing file is removed,
 // held content dropped, and the target left as it was.
-// Returns 0 or the first error number; never raises.
-int close_open_file(OpenFile& file, bool dropping);
+// Returns the first error, if any; never raises.
+std::optional<ErrorNumber> close_open_file(OpenFile& file, bool dropping);
 
 }  // namespace conventions

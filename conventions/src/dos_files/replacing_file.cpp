@@ -1,8 +1,8 @@
 #include "dos_files/replacing_file.h"
 
+#include "dos_files/dos_error_table.h"
 #include "dos_files/dos_names.h"
-#include "dos_files/dos_paths.h"
-#include "dos_files/host_errors.h"
+#include "dos_files/host_places.h"
 #include "dos_files/open_files.h"
 #include "runtime/runtime.h"
 
@@ -24,44 +24,38 @@ const FileMaker& file_maker() {
 }
 
 // Gives the new file the target's owner and group, then its permissions,
-// changing only what differs. Returns 0, REWRITE_IN_PLACE where the host
-// refuses either, or the error of a fault.
-int take_owner_and_permissions(int handle, const HostStatus& target) {
+// changing only what differs. Returns the host's refusal, NONE when both
+// are taken.
+HostError take_owner_and_permissions(int handle, const HostStatus& target) {
   FileSystemPort& host = file_system();
   HostStatus made;
   const bool known = host.handle_status(handle, made) == HostError::NONE;
   const bool owner_differs = !known || made.owner != target.owner || made.group != target.group;
   if (owner_differs) {
     const HostError error = host.change_owner(handle, target.owner, target.group);
-    if (error != HostError::NONE) {
-      const int fault = attribute_error(error);
-      return fault != 0 ? fault : REWRITE_IN_PLACE;
-    }
+    if (error != HostError::NONE) return error;
   }
   // After the owner, since a change of owner may clear some permission bits.
   if (owner_differs || made.permissions != target.permissions) {
-    const HostError error = host.change_permissions(handle, target.permissions);
-    if (error != HostError::NONE) {
-      const int fault = attribute_error(error);
-      return fault != 0 ? fault : REWRITE_IN_PLACE;
-    }
+    return host.change_permissions(handle, target.permissions);
   }
-  return 0;
+  return HostError::NONE;
 }
 
 }  // namespace
 
-int make_replacing_file(const std::string& target, const HostStatus& status, ReplacingFile& made) {
+ReplacingOutcome make_replacing_file(const std::string& target, const HostStatus& status) {
   FileSystemPort& host = file_system();
   const FileMaker& maker = file_maker();
   // Only root gives a file away: the file of another user keeps its owner by
   // being rewritten in place (nor could it be replaced in a sticky directory).
-  if (maker.user != 0 && status.owner != maker.user) return REWRITE_IN_PLACE;
+  if (maker.user != 0 && status.owner != maker.user) return RewriteInPlace{};
   // Made with the target's permissions where they give nobody more than the
   // target does; the group's bits only once the group is the target's.
   std::uint32_t permissions = status.permissions & PERMISSION_BITS;
   if (status.group != maker.group) permissions &= ~GROUP_BITS;
   const std::string directory = directory_of(target);
+  ReplacingFile made;
   // Every name is tried in turn until one is free.
   for (;;) {
     made.path = join_host_path(
@@ -69,15 +63,24 @@ int make_replacing_file(const std::string& target, const HostStatus& status, Rep
     const HostError error = host.create_temporary(made.path, permissions, made.handle);
     if (error == HostError::NONE) break;
     if (error == HostError::EXISTS) continue;
-    const int refusal = replacing_file_error(error);
-    return refusal != 0 ? refusal : REWRITE_IN_PLACE;
+    if (const auto refusal = dos_error(SaveStep::MAKE_REPLACING_FILE, error)) return *refusal;
+    return RewriteInPlace{};
   }
-  const int taken = take_owner_and_permissions(made.handle, status);
-  if (taken == 0) return 0;
+  HostError refused = HostError::NONE;
+  try {
+    refused = take_owner_and_permissions(made.handle, status);
+  } catch (...) {
+    // Memory ran out on the way: nothing made is left.
+    host.close(made.handle);
+    host.remove(made.path);
+    throw;
+  }
+  if (refused == HostError::NONE) return made;
   host.close(made.handle);
   const HostError removed = host.remove(made.path);
-  if (taken != REWRITE_IN_PLACE) return taken;
-  return removed == HostError::NONE ? REWRITE_IN_PLACE : write_error(removed);
+  if (const auto fault = dos_error(SaveStep::GIVE_OWNER_AND_PERMISSIONS, refused)) return *fault;
+  if (removed != HostError::NONE) return dos_error(HostOperation::WRITE, removed);
+  return RewriteInPlace{};
 }
 
 }  // namespace conventions

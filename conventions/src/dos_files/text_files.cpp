@@ -4,8 +4,8 @@
 
 #include "conventions/files.h"
 #include "conventions/text_scanner.h"
+#include "dos_files/dos_error_table.h"
 #include "dos_files/file_table.h"
-#include "dos_files/host_errors.h"
 #include "dos_files/open_files.h"
 #include "ports/file_system_port.h"
 #include "runtime/runtime.h"
@@ -13,40 +13,48 @@
 namespace conventions {
 namespace {
 
-OpenFile& input_file(int file_number, Where where) {
+// The file open under `file_number` for input: its handle and its part.
+struct Input {
+  int handle;
+  InputText& text;
+};
+
+Input input_file(int file_number, Where where) {
   OpenFile& file = open_file_of(file_number, where);
-  if (file.mode == MODE_OUTPUT) fail(INPUT_PAST_END, where);
-  if (file.mode != MODE_INPUT) fail(BAD_FILE_MODE, where);
-  return file;
+  if (std::holds_alternative<OutputText>(file.part)) fail(INPUT_PAST_END, where);
+  InputText* text = std::get_if<InputText>(&file.part);
+  if (text == nullptr) fail(BAD_FILE_MODE, where);
+  return {file.handle, *text};
 }
 
 // The transfer buffer filled anew from the disk: its bytes, none at the
 // physical end.
-std::string_view refill_from_disk(OpenFile& file, Where where) {
+std::string_view refill_from_disk(const Input& file, Where where) {
+  InputText& text = file.text;
   std::size_t count = 0;
   const HostError error =
-      file_system().read_at(file.handle, file.disk_offset, file.buffer.get(), file.buffer_size, count);
-  if (error != HostError::NONE) fail(read_error(error), where);
-  file.buffer_position = 0;
-  file.buffer_fill = count;
-  file.disk_offset += static_cast<std::int64_t>(count);
-  return {file.buffer.get(), file.buffer_fill};
+      file_system().read_at(file.handle, text.disk_offset, text.buffer.get(), text.buffer_size, count);
+  if (error != HostError::NONE) fail(dos_error(HostOperation::READ, error), where);
+  text.buffer_position = 0;
+  text.buffer_fill = count;
+  text.disk_offset += static_cast<std::int64_t>(count);
+  return {text.buffer.get(), text.buffer_fill};
 }
 
 // The bytes of an input file as the scanner asks for them.
 class TransferBufferChunks final : public ChunkSource {
  public:
-  TransferBufferChunks(OpenFile& file, Where where) : file_(file), where_(where) {}
+  TransferBufferChunks(const Input& file, Where where) : file_(file), where_(where) {}
 
   std::string_view next_chunk() override {
     // The scanner asks only once the bytes at hand are all taken; so they
     // are, should the refill fail.
-    file_.buffer_position = file_.buffer_fill;
+    file_.text.buffer_position = file_.text.buffer_fill;
     return refill_from_disk(file_, where_);
   }
 
  private:
-  OpenFile& file_;
+  Input file_;
   Where where_;
 };
 
@@ -55,12 +63,13 @@ class TransferBufferChunks final : public ChunkSource {
 // makes the result of the bytes taken.
 template <typename Use>
 auto scan(int file_number, Where where, ScanStatus (TextScanner::*step)(), Use use) {
-  OpenFile& file = input_file(file_number, where);
+  const Input file = input_file(file_number, where);
+  InputText& text = file.text;
   TransferBufferChunks chunks(file, where);
-  TextScanner scanner(chunks, {file.buffer.get(), file.buffer_fill}, file.buffer_position, file.end_of_data);
+  TextScanner scanner(chunks, {text.buffer.get(), text.buffer_fill}, text.buffer_position, text.end_of_data);
   const ScanStatus status = (scanner.*step)();
-  file.buffer_position = scanner.position();
-  file.end_of_data = scanner.ended();
+  text.buffer_position = scanner.position();
+  text.end_of_data = scanner.ended();
   if (status == ScanStatus::END_OF_DATA) fail(INPUT_PAST_END, where);
   if (status == ScanStatus::TOO_LONG) fail(OUT_OF_STRING_SPACE, where);
   return use(scanner.text());

@@ -12,7 +12,7 @@
 #include "conventions/program.h"
 #include "conventions/run_time_error.h"
 #include "conventions/text_files.h"
-#include "dos_files/host_errors.h"
+#include "dos_files/dos_error_table.h"
 #include "input/key_decoder.h"
 #include "input/keyboard_state.h"
 #include "input/line_editor.h"
@@ -79,7 +79,7 @@ class LineReader {
       // The question could not be shown: standard output failed.
       if (const HostError error = port_.output_failure(); error != HostError::NONE) {
         finish();
-        fail(standard_output_error(error), where_);
+        fail(dos_error(HostOperation::DEVICE_WRITE, error), where_);
       }
       switch (read.outcome) {
         case KeyRead::Outcome::BYTE:
@@ -98,7 +98,7 @@ class LineReader {
           fail(INPUT_PAST_END, where_);
         case KeyRead::Outcome::FAILED:
           finish();
-          fail(standard_input_error(read.error), where_);
+          fail(dos_error(HostOperation::DEVICE_READ, read.error), where_);
       }
     }
     Key key = keys_.front();

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "numbers/number_text.h"
+#include "numbers/number_text_buffer.h"
 #include "numbers/number_text_paths.h"
 
 namespace conventions {

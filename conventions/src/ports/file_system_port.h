@@ -49,6 +49,9 @@ struct OpenedFile {
   HostStatus status;  // of the file opened
 };
 
+// Only the calls that give back a list or a path (list, working_directory,
+// real_path) may run out of memory, which they raise as std::bad_alloc
+// before they act; the others ask for none.
 class FileSystemPort {
  public:
   virtual ~FileSystemPort() = default;

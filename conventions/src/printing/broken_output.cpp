@@ -2,7 +2,7 @@
 
 #include "conventions/files.h"
 #include "conventions/program.h"
-#include "dos_files/host_errors.h"
+#include "dos_files/dos_error_table.h"
 #include "printing/console_state.h"
 #include "terminal/terminal.h"
 
@@ -10,7 +10,7 @@ namespace conventions {
 
 void fail_if_output_failed(Where where) {
   const HostError error = terminal().output_failure();
-  if (error != HostError::NONE) fail(standard_output_error(error), where);
+  if (error != HostError::NONE) fail(dos_error(HostOperation::DEVICE_WRITE, error), where);
 }
 
 void standard_output_broken(Where where) {

@@ -6,7 +6,7 @@
 
 #include "conventions/console.h"
 #include "conventions/number_text.h"
-#include "numbers/number_text.h"
+#include "numbers/number_text_buffer.h"
 
 namespace conventions {
 namespace {

@@ -14,15 +14,15 @@
 namespace conventions {
 
 void put_filling(OpenFile& file, std::string_view bytes, Where where) {
-  for (const char byte : bytes) file.column = column_after_byte(file.column, byte);
+  OutputText& text = *std::get_if<OutputText>(&file.part);
+  for (const char byte : bytes) text.column = column_after_byte(text.column, byte);
   while (!bytes.empty()) {
-    const std::size_t count = std::min(bytes.size(), file.buffer_size - file.buffer_fill);
-    std::memcpy(file.buffer.get() + file.buffer_fill, bytes.data(), count);
-    file.buffer_fill += count;
+    const std::size_t count = std::min(bytes.size(), text.buffer_size - text.buffer_fill);
+    std::memcpy(text.buffer.get() + text.buffer_fill, bytes.data(), count);
+    text.buffer_fill += count;
     bytes.remove_prefix(count);
-    if (file.buffer_fill == file.buffer_size) {
-      const int error = write_out(file);
-      if (error != 0) fail(error, where);
+    if (text.buffer_fill == text.buffer_size) {
+      if (const auto error = write_out(file)) fail(*error, where);
     }
   }
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <variant>
 
 #include "conventions/console.h"
 #include "conventions/files.h"
@@ -18,7 +19,7 @@ namespace conventions {
 // into a file asks for it.
 inline OpenFile& output_file(int file_number, Where where) {
   OpenFile& file = open_file_of(file_number, where);
-  if (file.mode != MODE_OUTPUT) fail(BAD_FILE_MODE, where);
+  if (!std::holds_alternative<OutputText>(file.part)) fail(BAD_FILE_MODE, where);
   return file;
 }
 
@@ -35,32 +36,36 @@ class TextFileOutput final : public PrintTarget {
  public:
   // The file that output_file found; looked up first, so that nothing
   // comes between the target's making and its steps.
-  TextFileOutput(OpenFile& file, Where where) : PrintTarget(UNLIMITED_WIDTH), file_(file), where_(where) {}
+  TextFileOutput(OpenFile& file, Where where)
+      : PrintTarget(UNLIMITED_WIDTH),
+        file_(file),
+        text_(*std::get_if<OutputText>(&file.part)),
+        where_(where) {}
 
-  int column() const override { return file_.column; }
+  int column() const override { return text_.column; }
   void put(std::string_view bytes) override {
     // Bytes that leave the buffer short of full need no write-out: they
     // are copied and counted in one pass.
-    if (bytes.size() < file_.buffer_size - file_.buffer_fill) {
-      char* to = file_.buffer.get() + file_.buffer_fill;
-      std::uint8_t column = file_.column;
+    if (bytes.size() < text_.buffer_size - text_.buffer_fill) {
+      char* to = text_.buffer.get() + text_.buffer_fill;
+      std::uint8_t column = text_.column;
       for (const char byte : bytes) {
         *to++ = byte;
         column = column_after_byte(column, byte);
       }
-      file_.column = column;
-      file_.buffer_fill += bytes.size();
+      text_.column = column;
+      text_.buffer_fill += bytes.size();
     } else {
       put_filling(file_, bytes, where_);
     }
   }
   void line_end() override {
-    file_.column = 0;
-    if (file_.buffer_size - file_.buffer_fill > 2) {
-      char* to = file_.buffer.get() + file_.buffer_fill;
+    text_.column = 0;
+    if (text_.buffer_size - text_.buffer_fill > 2) {
+      char* to = text_.buffer.get() + text_.buffer_fill;
       to[0] = '\r';
       to[1] = '\n';
-      file_.buffer_fill += 2;
+      text_.buffer_fill += 2;
     } else {
       put("\r\n");
     }
@@ -68,6 +73,7 @@ class TextFileOutput final : public PrintTarget {
 
  private:
   OpenFile& file_;
+  OutputText& text_;
   Where where_;
 };
 

@@ -26,7 +26,7 @@ std::string command_tail() {
   return tail;
 }
 
-void show_error_report(int number, CallSite site) {
+void show_error_report(ErrorNumber number, CallSite site) {
   static const char HEX[] = "0123456789ABCDEF";
   std::string place(9, ':');
   for (int k = 0; k < 4; ++k) {

@@ -1,26 +1,72 @@
 #include "conventions/run_time_error.h"
 
-#include <array>
-#include <utility>
+#include <optional>
 
 namespace conventions {
 namespace {
 
-constexpr std::array<std::pair<int, std::string_view>, 26> MESSAGES{{
-    {5, "Illegal function call"},   {6, "Overflow"},
-    {7, "Out of memory"},           {11, "Division by zero"},
-    {13, "Type mismatch"},          {14, "Out of string space"},
-    {24, "Device timeout"},         {25, "Device fault"},
-    {27, "Out of paper"},           {52, "Bad file name or number"},
-    {53, "File not found"},         {54, "Bad file mode"},
-    {55, "File already open"},      {57, "Device I/O error"},
-    {59, "Bad record length"},      {61, "Disk full"},
-    {62, "Input past end of file"}, {63, "Bad record number"},
-    {64, "Bad file name"},          {67, "Too many files"},
-    {68, "Device unavailable"},     {70, "Permission denied"},
-    {71, "Disk not ready"},         {72, "Disk-media error"},
-    {75, "Path/File access error"}, {76, "Path not found"},
-}};
+// The message of every error, keyed by the error itself: an error added
+// without its message here does not compile, whatever the warning options.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
+constexpr std::optional<std::string_view> message_of(ErrorNumber number) {
+  switch (number) {
+    case ILLEGAL_FUNCTION_CALL:
+      return "Illegal function call";
+    case OVERFLOW_ERROR:
+      return "Overflow";
+    case OUT_OF_MEMORY:
+      return "Out of memory";
+    case DIVISION_BY_ZERO:
+      return "Division by zero";
+    case TYPE_MISMATCH:
+      return "Type mismatch";
+    case OUT_OF_STRING_SPACE:
+      return "Out of string space";
+    case DEVICE_TIMEOUT:
+      return "Device timeout";
+    case DEVICE_FAULT:
+      return "Device fault";
+    case OUT_OF_PAPER:
+      return "Out of paper";
+    case BAD_FILE_NAME_OR_NUMBER:
+      return "Bad file name or number";
+    case FILE_NOT_FOUND:
+      return "File not found";
+    case BAD_FILE_MODE:
+      return "Bad file mode";
+    case FILE_ALREADY_OPEN:
+      return "File already open";
+    case DEVICE_IO_ERROR:
+      return "Device I/O error";
+    case BAD_RECORD_LENGTH:
+      return "Bad record length";
+    case DISK_FULL:
+      return "Disk full";
+    case INPUT_PAST_END:
+      return "Input past end of file";
+    case BAD_RECORD_NUMBER:
+      return "Bad record number";
+    case BAD_FILE_NAME:
+      return "Bad file name";
+    case TOO_MANY_FILES:
+      return "Too many files";
+    case DEVICE_UNAVAILABLE:
+      return "Device unavailable";
+    case PERMISSION_DENIED:
+      return "Permission denied";
+    case DISK_NOT_READY:
+      return "Disk not ready";
+    case DISK_MEDIA_ERROR:
+      return "Disk-media error";
+    case PATH_FILE_ACCESS_ERROR:
+      return "Path/File access error";
+    case PATH_NOT_FOUND:
+      return "Path not found";
+  }
+  return std::nullopt;  // a value that no error has: made by a cast
+}
+#pragma GCC diagnostic pop
 
 // FNV-1a over the file name: the same source file always gives the same
 // segment, so one call gives one place in every run.
@@ -41,13 +87,12 @@ CallSite CallSite::from(const std::source_location& where) {
 
 const char* RunTimeError::what() const noexcept { return error_message(number_).data(); }
 
-std::string_view error_message(int number) {
-  for (const auto& [n, text] : MESSAGES) {
-    if (n == number) return text;
-  }
-  return "Unprintable error";
+std::string_view error_message(ErrorNumber number) {
+  return message_of(number).value_or("Unprintable error");
 }
 
-void fail(int number, std::source_location where) { throw RunTimeError(number, CallSite::from(where)); }
+void fail(ErrorNumber number, std::source_location where) {
+  throw RunTimeError(number, CallSite::from(where));
+}
 
 }  // namespace conventions

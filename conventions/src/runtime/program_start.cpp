@@ -1,5 +1,6 @@
 #include "runtime/program_start.h"
 
+#include <new>
 #include <string>
 
 #include "conventions/files.h"
@@ -90,6 +91,10 @@ int run_program_on(Runtime& runtime, std::string_view module_name, int argc, cha
     }
   } catch (const RunTimeError& error) {
     return report_and_end(error);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out wherever it was asked for: the run-time error for it,
+    // reported as any other once the unwinding has given the memory back.
+    return report_and_end(RunTimeError(OUT_OF_MEMORY, CallSite::from(std::source_location::current())));
   }
 }
 

@@ -1,9 +1,11 @@
-#include "dos_files/dos_paths.h"
+#include "dos_files/host_places.h"
 
+#include <optional>
 #include <utility>
 
+#include "dos_files/dos_error_table.h"
 #include "dos_files/dos_names.h"
-#include "dos_files/host_errors.h"
+#include "dos_files/look_again.h"
 #include "runtime/runtime.h"
 
 namespace conventions {
@@ -12,11 +14,6 @@ namespace {
 constexpr std::size_t REMEMBERED_DIRECTORIES = 64;
 
 DosNameMemory& memory() { return runtime().names; }
-
-// The host found nothing at the path.
-bool is_missing(HostError error) {
-  return error == HostError::NOT_FOUND || error == HostError::NOT_A_DIRECTORY;
-}
 
 // Reads a directory and names its entries; the files this library is in
 // the middle of replacing are left out. The entries that `earlier` knew keep
@@ -80,12 +77,12 @@ const DirectoryNames* names_of(const std::string& directory, bool again, HostErr
 struct Lookup {
   bool found = false;
   NamedEntry entry;
-  int error = 0;  // the error to raise
+  std::optional<ErrorNumber> error;  // the error to raise
 };
 
 Lookup failed_lookup(HostError error) {
   Lookup lookup;
-  lookup.error = lookup_error(error);
+  lookup.error = dos_error(HostOperation::LOOKUP, error);
   return lookup;
 }
 
@@ -96,40 +93,44 @@ Lookup failed_lookup(HostError error) {
 // came from an earlier walk.
 Lookup find_entry(const std::string& directory, const std::string& part, bool fresh, bool& earlier) {
   const std::uint64_t walk = memory().walks;
-  for (const bool again : {fresh, true}) {
+  return trusting_what_was_learnt<Lookup>([&](const Try& attempt) -> Tried<Lookup> {
     HostError error = HostError::NONE;
-    const DirectoryNames* names = names_of(directory, again, error);
+    const DirectoryNames* names = names_of(directory, fresh || attempt.afresh, error);
     if (names == nullptr) {
-      if (is_missing(error)) return {};
+      if (is_missing(error)) return Lookup{};
       if (error != HostError::ACCESS_REFUSED) return failed_lookup(error);
       HostStatus status;
       const HostError looked = file_system().link_status(join_host_path(directory, part), status);
-      if (looked == HostError::NONE) return Lookup{true, NamedEntry{part, part, status.kind}, 0};
-      if (is_missing(looked)) return {};
+      if (looked == HostError::NONE) return Lookup{true, NamedEntry{part, part, status.kind}, std::nullopt};
+      if (is_missing(looked)) return Lookup{};
       return failed_lookup(looked);
     }
+    const bool listed_earlier = names->listed_in != walk;
     const auto found = names->by_dos_name.find(part);
     if (found != names->by_dos_name.end()) {
-      earlier = earlier || names->listed_in != walk;
-      return Lookup{true, names->entries[found->second], 0};
+      earlier = earlier || listed_earlier;
+      return Lookup{true, names->entries[found->second], std::nullopt};
     }
-    if (names->listed_in == walk) break;  // read in this walk: it is not there
-  }
-  return {};
+    if (attempt.look_again(listed_earlier, true)) return LookAgain{};
+    return Lookup{};
+  });
 }
 
-// Whether an entry found on the way is a directory; 0 or the error to raise.
-int check_directory(const std::string& directory, const NamedEntry& entry, bool& real) {
-  if (entry.kind == FileKind::DIRECTORY) return 0;
+// Whether an entry found on the way is a directory: the error to raise when
+// it is none.
+std::optional<ErrorNumber> check_directory(const std::string& directory, const NamedEntry& entry,
+                                           bool& real) {
+  if (entry.kind == FileKind::DIRECTORY) return std::nullopt;
   if (entry.kind != FileKind::SYMLINK && entry.kind != FileKind::UNKNOWN) return PATH_NOT_FOUND;
   HostStatus status;
   const HostError error = file_system().status(join_host_path(directory, entry.host_name), status);
   if (error == HostError::NONE) {
     real = false;
-    return status.kind == FileKind::DIRECTORY ? 0 : PATH_NOT_FOUND;
+    if (status.kind == FileKind::DIRECTORY) return std::nullopt;
+    return PATH_NOT_FOUND;
   }
   if (is_missing(error) || error == HostError::LINK_LOOP) return PATH_NOT_FOUND;
-  return lookup_error(error);
+  return dos_error(HostOperation::LOOKUP, error);
 }
 
 // Where a walk starts: the deepest directory on the way whose host path is
@@ -152,18 +153,18 @@ Start start_of(const std::vector<std::string>& parts, std::size_t count) {
   return start;
 }
 
-// Walks the parts [first, count) from `directory` on. Returns 0 or the
-// error to raise.
-int walk(const std::vector<std::string>& parts, std::size_t first, std::size_t count, bool fresh,
-         std::string& directory, bool& real, bool& earlier) {
+// Walks the parts [first, count) from `directory` on. Returns the error to
+// raise, if any.
+std::optional<ErrorNumber> walk(const std::vector<std::string>& parts, std::size_t first, std::size_t count,
+                                bool fresh, std::string& directory, bool& real, bool& earlier) {
   for (std::size_t i = first; i < count; ++i) {
     const Lookup found = find_entry(directory, parts[i], fresh, earlier);
-    if (found.error != 0) return found.error;
+    if (found.error) return found.error;
     if (!found.found) return PATH_NOT_FOUND;
-    if (const int error = check_directory(directory, found.entry, real)) return error;
+    if (const auto error = check_directory(directory, found.entry, real)) return error;
     directory = join_host_path(directory, found.entry.host_name);
   }
-  return 0;
+  return std::nullopt;
 }
 
 // The DOS name that a directory above the current one most likely has when
@@ -178,7 +179,7 @@ void learn_current_directory(bool again, Where where) {
   DosNameMemory& kept = memory();
   std::string host;
   const HostError error = file_system().working_directory(host);
-  if (error != HostError::NONE) fail(working_directory_error(error), where);
+  if (error != HostError::NONE) fail(dos_error(HostOperation::WORKING_DIRECTORY, error), where);
   if (host.empty() || host[0] != '/') fail(DEVICE_UNAVAILABLE, where);
   CurrentDirectory learnt;
   learnt.prefixes.emplace_back("/");
@@ -198,7 +199,7 @@ void learn_current_directory(bool again, Where where) {
         if (entry.host_name == name) dos_name = entry.dos_name;
       }
     } else if (!is_missing(listing) && listing != HostError::ACCESS_REFUSED) {
-      fail(lookup_error(listing), where);
+      fail(dos_error(HostOperation::LOOKUP, listing), where);
     }
     // A directory above that may not be listed: the name as its own
     // directory would most likely give it.
@@ -260,11 +261,12 @@ void locate(DosPath& path, Where where, bool fresh) {
   place.directory = start.directory;
   place.through_real_directories = true;
   place.learnt_earlier = start.learnt_earlier;
-  const int error = walk(path.parts, start.parts, last, fresh, place.directory,
-                         place.through_real_directories, place.learnt_earlier);
-  if (error != 0) fail(error, where);
+  if (const auto error = walk(path.parts, start.parts, last, fresh, place.directory,
+                              place.through_real_directories, place.learnt_earlier)) {
+    fail(*error, where);
+  }
   const Lookup found = find_entry(place.directory, path.parts[last], fresh, place.learnt_earlier);
-  if (found.error != 0) fail(found.error, where);
+  if (found.error) fail(*found.error, where);
   if (found.found) {
     place.name = found.entry.host_name;
     place.exists = true;
@@ -281,9 +283,10 @@ bool locate_directory(const DosPath& path, std::size_t count, std::string& host_
   host_directory = start.directory;
   learnt_earlier = start.learnt_earlier;
   bool real = true;
-  const int error = walk(path.parts, start.parts, count, fresh, host_directory, real, learnt_earlier);
+  const std::optional<ErrorNumber> error =
+      walk(path.parts, start.parts, count, fresh, host_directory, real, learnt_earlier);
   if (error == PATH_NOT_FOUND) return false;
-  if (error != 0) fail(error, where);
+  if (error) fail(*error, where);
   return true;
 }
 

@@ -1,4 +1,4 @@
-#include "posix/posix_host_errors.h"
+#include "posix/host_error_of_errno.h"
 
 #include <cerrno>
 

@@ -1,0 +1,105 @@
+// The real programs under the limits a user can set on a process: too little
+// address space, and a largest file size. Each ends with its report and exit
+// code 255, never killed by a signal, and leaves the files as its rules say.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/morvelt_overlay_files.h"
+#include "tests/support/pty_screen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using testing_support::RunResult;
+
+// `program` run in `directory` under prlimit with `limit` (as prlimit
+// spells it), input and output redirected.
+RunResult run_limited(const std::string& limit, const std::string& program, const std::string& directory,
+                      const std::string& typed = {}) {
+  return testing_support::run_redirected("/usr/bin/prlimit", {limit, PROGRAM_DIR "/" + program}, directory,
+                                         typed);
+}
+
+// The output is `printed` (a pattern), then the report of `message`.
+void expect_report(const RunResult& result, const std::string& printed, const std::string& message,
+                   const std::string& module) {
+  EXPECT_EQ(result.exit_code, 255) << result.output;
+  const std::regex output(printed + "\r\n" + message + " in module " + module +
+                          " at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
+  EXPECT_TRUE(std::regex_match(result.output, output)) << result.output;
+}
+
+// The line morvelt prints for a file: the current directory, then the name.
+std::string morvelt_line(const std::string& name) { return R"(C:\\[^\r\n]*)" + name + "\r\n"; }
+
+std::vector<std::string> names_in(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A sanitizer's shadow memory does not fit under an address-space limit.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(ADDRESS_SANITIZER)
+constexpr bool SANITIZED = true;
+#else
+constexpr bool SANITIZED = false;
+#endif
+
+TEST(HostLimits, MorveltWithTooLittleMemoryReportsItAndKeepsTheFile) {
+  if (SANITIZED) GTEST_SKIP() << "no address-space limit under a sanitizer";
+  // 282 texts of 32 000 bytes: a data set of some 9 MB, more than the
+  // limit leaves once the program and its libraries are in.
+  morvelt_test::OldOverlay overlay = morvelt_test::sample_overlay();
+  for (std::string& text : overlay.entry_texts) text = std::string(32000, 'e');
+  for (auto& group : overlay.group_lines) {
+    for (std::string& line : group) line = std::string(32000, 'g');
+  }
+  const std::string old_bytes = morvelt_test::old_layout(overlay);
+  testing_support::TemporaryDirectory directory;
+  directory.write("BIG.OVL", old_bytes);
+  const RunResult result = run_limited("--as=12582912", "morvelt", directory.path());
+  expect_report(result, morvelt_line(R"(BIG\.OVL)"), "Out of memory", "MORVELT ");
+  EXPECT_EQ(directory.read("BIG.OVL"), old_bytes);
+  EXPECT_EQ(names_in(directory.path()), std::vector<std::string>{"BIG.OVL"}) << "nothing left beside it";
+}
+
+TEST(HostLimits, MorveltUnderAFileSizeLimitReportsADiskFullAndKeepsTheFile) {
+  // The new layout is longer than the old: a limit at the old size lets
+  // the file be read and not written.
+  const std::string old_bytes = morvelt_test::old_layout(morvelt_test::sample_overlay());
+  testing_support::TemporaryDirectory directory;
+  directory.write("XA.OVL", old_bytes);
+  const RunResult result =
+      run_limited("--fsize=" + std::to_string(old_bytes.size()), "morvelt", directory.path());
+  expect_report(result, morvelt_line(R"(XA\.OVL)"), "Disk full", "MORVELT ");
+  EXPECT_EQ(directory.read("XA.OVL"), old_bytes);
+  EXPECT_EQ(names_in(directory.path()), std::vector<std::string>{"XA.OVL"}) << "nothing left beside it";
+}
+
+TEST(HostLimits, TulvanUnderAFileSizeLimitKeepsTheWholeRecordsWritten) {
+  // Four records of 230 bytes fit under 1 000, the fifth does not.
+  std::string typed = "cd.dat\rVarious\rBest Of\r";
+  for (int track = 1; track <= 6; ++track) typed += "Artist\rSong " + std::to_string(track) + "\r60\r";
+  typed += "**\r\r\r";
+  testing_support::TemporaryDirectory directory;
+  const RunResult result = run_limited("--fsize=1000", "tulvan", directory.path(), typed);
+  expect_report(result, "[\\s\\S]*", "Disk full", "TULVAN  ");
+  const std::string made = directory.read("CD.DAT");
+  EXPECT_EQ(made.size(), 4u * 230u)
+      << "the records written before stay, the one that did not fit is not half there";
+  EXPECT_EQ(made.substr(230 * 3, 7), "Artist ");
+}
+
+}  // namespace
