@@ -3,18 +3,18 @@
 #include <vector>
 
 #include "conventions/files.h"
+#include "dos_files/directory_search_state.h"
 #include "dos_files/dos_error_table.h"
 #include "dos_files/dos_names.h"
 #include "dos_files/file_name_resolving.h"
 #include "dos_files/host_places.h"
 #include "dos_files/look_again.h"
 #include "ports/file_system_port.h"
-#include "runtime/runtime.h"
 
 namespace conventions {
 namespace {
 
-DirectorySearchState& search() { return runtime().search; }
+DirectorySearchState& search() { return directory_search_state(); }
 
 // Ordinary files: regular files and links to them, not hidden (a host name
 // that starts with a dot). A link that leads nowhere is none; a link whose

@@ -16,4 +16,9 @@ struct DirectorySearchState {
   std::size_t next = 0;
 };
 
+// The directory search of the run in use. Set by the runtime that owns it, so that
+// asking costs no call.
+extern DirectorySearchState* directory_search_state_in_use;
+inline DirectorySearchState& directory_search_state() { return *directory_search_state_in_use; }
+
 }  // namespace conventions

@@ -48,4 +48,9 @@ struct DosNameMemory {
   std::uint64_t walks = 0;
 };
 
+// The DOS names learnt in the run in use. Set by the runtime that owns it, so that
+// asking costs no call.
+extern DosNameMemory* dos_name_memory_in_use;
+inline DosNameMemory& dos_name_memory() { return *dos_name_memory_in_use; }
+
 }  // namespace conventions

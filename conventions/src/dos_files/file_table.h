@@ -128,4 +128,9 @@ class FileTable {
   std::array<std::unique_ptr<OpenFile>, HIGHEST_FILE_NUMBER + 1> files_;
 };
 
+// The file table of the run in use. Set by the runtime that owns it, so that
+// asking costs no call.
+extern FileTable* file_table_in_use;
+inline FileTable& file_table() { return *file_table_in_use; }
+
 }  // namespace conventions

@@ -20,7 +20,6 @@
 #include "dos_files/open_files.h"
 #include "dos_files/replacing_file.h"
 #include "ports/file_system_port.h"
-#include "runtime/runtime.h"
 
 namespace conventions {
 namespace {

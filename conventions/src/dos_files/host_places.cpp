@@ -4,16 +4,17 @@
 #include <utility>
 
 #include "dos_files/dos_error_table.h"
+#include "dos_files/dos_name_memory.h"
 #include "dos_files/dos_names.h"
 #include "dos_files/look_again.h"
-#include "runtime/runtime.h"
+#include "ports/file_system_port.h"
 
 namespace conventions {
 namespace {
 
 constexpr std::size_t REMEMBERED_DIRECTORIES = 64;
 
-DosNameMemory& memory() { return runtime().names; }
+DosNameMemory& memory() { return dos_name_memory(); }
 
 // Reads a directory and names its entries; the files this library is in
 // the middle of replacing are left out. The entries that `earlier` knew keep

@@ -7,7 +7,7 @@
 
 #include "conventions/run_time_error.h"
 #include "dos_files/dos_error_table.h"
-#include "runtime/runtime.h"
+#include "ports/file_system_port.h"
 
 namespace conventions {
 namespace {

@@ -3,7 +3,7 @@
 #include "conventions/files.h"
 #include "dos_files/dos_error_table.h"
 #include "dos_files/in_place_rewrite.h"
-#include "runtime/runtime.h"
+#include "ports/file_system_port.h"
 
 namespace conventions {
 

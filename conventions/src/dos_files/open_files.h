@@ -5,12 +5,9 @@
 
 #include "conventions/run_time_error.h"
 #include "dos_files/file_table.h"
-#include "runtime/runtime.h"
+#include "ports/file_system_port.h"
 
 namespace conventions {
-
-// The table of the runtime in use.
-inline FileTable& file_table() { return runtime().files; }
 
 // The open file under `file_number`; error 52 when there is none. Inline:
 // every item read or printed asks for its file.

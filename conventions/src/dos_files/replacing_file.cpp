@@ -2,9 +2,10 @@
 
 #include "dos_files/dos_error_table.h"
 #include "dos_files/dos_names.h"
+#include "dos_files/file_table.h"
 #include "dos_files/host_places.h"
 #include "dos_files/open_files.h"
-#include "runtime/runtime.h"
+#include "ports/file_system_port.h"
 
 namespace conventions {
 namespace {

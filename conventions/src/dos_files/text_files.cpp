@@ -8,7 +8,6 @@
 #include "dos_files/file_table.h"
 #include "dos_files/open_files.h"
 #include "ports/file_system_port.h"
-#include "runtime/runtime.h"
 
 namespace conventions {
 namespace {

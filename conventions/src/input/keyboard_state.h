@@ -10,7 +10,9 @@ struct KeyboardState {
   bool input_after_carriage_return = false;
 };
 
-// The keyboard's state in the run in use.
-KeyboardState& keyboard_state();
+// The keyboard's state in the run in use. Set by the runtime that owns it, so that
+// asking costs no call.
+extern KeyboardState* keyboard_state_in_use;
+inline KeyboardState& keyboard_state() { return *keyboard_state_in_use; }
 
 }  // namespace conventions

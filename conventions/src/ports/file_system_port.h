@@ -112,4 +112,9 @@ class FileSystemPort {
   virtual std::uint32_t group_id() = 0;
 };
 
+// The file system of the run in use. Set by the runtime that owns it, so that
+// asking costs no call.
+extern FileSystemPort* file_system_in_use;
+inline FileSystemPort& file_system() { return *file_system_in_use; }
+
 }  // namespace conventions

@@ -46,7 +46,9 @@ class ConsoleState {
   bool output_is_work_ = false;
 };
 
-// The console of the run in use.
-ConsoleState& console_state();
+// The console of the run in use. Set by the runtime that owns it, so that
+// asking costs no call.
+extern ConsoleState* console_state_in_use;
+inline ConsoleState& console_state() { return *console_state_in_use; }
 
 }  // namespace conventions

@@ -12,7 +12,9 @@ struct ProgramState {
   std::string raw_tail;
 };
 
-// The program's state in the run in use.
-ProgramState& program_state();
+// The program's state in the run in use. Set by the runtime that owns it, so that
+// asking costs no call.
+extern ProgramState* program_state_in_use;
+inline ProgramState& program_state() { return *program_state_in_use; }
 
 }  // namespace conventions

@@ -33,6 +33,10 @@ class Runtime {
   ProgramState program;
 
  private:
+  // Points the accessor of each part's state (terminal(), file_table(),
+  // ...) at `runtime`'s, or at nothing.
+  static void put_in_use(Runtime* runtime);
+
   Runtime* previous_;
 };
 
@@ -40,7 +44,5 @@ class Runtime {
 // the question costs no call.
 extern Runtime* runtime_in_use;
 inline Runtime& runtime() { return *runtime_in_use; }
-
-inline FileSystemPort& file_system() { return runtime().file_system; }
 
 }  // namespace conventions

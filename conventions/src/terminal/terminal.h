@@ -131,7 +131,9 @@ class Terminal {
   std::size_t buffered_ = 0;
 };
 
-// The terminal of the run in use.
-Terminal& terminal();
+// The terminal of the run in use. Set by the runtime that owns it, so that
+// asking costs no call.
+extern Terminal* terminal_in_use;
+inline Terminal& terminal() { return *terminal_in_use; }
 
 }  // namespace conventions
