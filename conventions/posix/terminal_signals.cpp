@@ -20,9 +20,11 @@ namespace {
 
 // Signals whose default ends the process, beside SIGINT and SIGPIPE, which
 // have handling of their own, and the real-time signals, taken in at install.
+// SIGXFSZ is not among them: it is ignored, so that a write past the
+// file-size limit fails ("Disk full") instead.
 constexpr int TERMINATING[] = {
-    SIGHUP,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,
-    SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS,
+    SIGHUP,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1, SIGSEGV, SIGUSR2,
+    SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,  SIGPWR,  SIGSYS,
 };
 constexpr int STOPPING[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 

@@ -65,24 +65,24 @@ int run_program_on(Runtime& runtime, std::string_view module_name, int argc, cha
     runtime.terminal.flush();
     return 0;
   }
-  ProgramState& state = runtime.program;
-  state.module_name = std::string(module_name.substr(0, 8));
-  state.module_name.resize(8, ' ');
-  // The command tail as the system would pass it: the words after the
-  // program's name, each behind one blank.
-  state.raw_tail.clear();
-  for (int k = 1; k < argc; ++k) {
-    state.raw_tail += ' ';
-    state.raw_tail += argv[k];
-  }
-  if (state.raw_tail.size() > COMMAND_TAIL_LIMIT) state.raw_tail.resize(COMMAND_TAIL_LIMIT);
-
-  // Nothing of the screen is changed yet: the console's writer tells the
-  // terminal what puts it back as it goes.
-  runtime.terminal.start();
-  start_console();
   try {
     try {
+      ProgramState& state = runtime.program;
+      state.module_name = std::string(module_name.substr(0, 8));
+      state.module_name.resize(8, ' ');
+      // The command tail as the system would pass it: the words after the
+      // program's name, each behind one blank.
+      state.raw_tail.clear();
+      for (int k = 1; k < argc; ++k) {
+        state.raw_tail += ' ';
+        state.raw_tail += argv[k];
+      }
+      if (state.raw_tail.size() > COMMAND_TAIL_LIMIT) state.raw_tail.resize(COMMAND_TAIL_LIMIT);
+
+      // Nothing of the screen is changed yet: the console's writer tells the
+      // terminal what puts it back as it goes.
+      runtime.terminal.start();
+      start_console();
       main_routine();
       end_program();
     } catch (const ProgramExit& exit) {
