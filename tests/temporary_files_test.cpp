@@ -52,7 +52,7 @@ TEST(TemporaryFilesTest, EverySlotCanBeUsedAndFreedAgain) {
 // of the signal all the same.
 TEST(TemporaryFilesTest, ASignalThatEndsTheProgramRemovesThem) {
   TemporaryDirectory directory;
-  for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGXFSZ, SIGRTMIN}) {
+  for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, SIGRTMIN}) {
     directory.write(".~replacing-1", "half a file");
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -78,7 +78,7 @@ TEST(TemporaryFilesTest, ASignalWaitsForTheStretchItMustNotCut) {
     int signal_number;
     bool waits;
   };
-  for (const Case c : {Case{SIGTERM, true}, Case{SIGHUP, true}, Case{SIGXFSZ, true}, Case{SIGRTMIN, true},
+  for (const Case c : {Case{SIGTERM, true}, Case{SIGHUP, true}, Case{SIGXCPU, true}, Case{SIGRTMIN, true},
                        Case{SIGSEGV, false}, Case{SIGABRT, false}}) {
     std::filesystem::remove(directory.file("after the signal"));
     const pid_t child = fork();
