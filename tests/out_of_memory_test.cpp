@@ -17,6 +17,7 @@
 #include "testing/fake_file_system.h"
 #include "testing/fake_terminal.h"
 #include "testing/test_runtime.h"
+#include "tests/cd_record_bytes.h"
 #include "tests/morvelt_overlay_files.h"
 
 // ---- The allocation counter -------------------------------------------------------------
@@ -237,15 +238,7 @@ TEST(OutOfMemory, MorveltAtEveryAllocationLeavesEachFileAsBeforeOrAsFinished) {
 
 // One record as the player reads it.
 std::string record(const std::string& artist, const std::string& title, int seconds) {
-  std::string bytes = artist;
-  bytes.resize(50, ' ');
-  std::string title_field = title;
-  title_field.resize(50, ' ');
-  bytes += title_field;
-  bytes += std::string(128, '\0');
-  bytes += static_cast<char>(seconds & 0xFF);
-  bytes += static_cast<char>((seconds >> 8) & 0xFF);
-  return bytes;
+  return testing_support::cd_record_bytes(artist, title, seconds);
 }
 
 TEST(OutOfMemory, TulvanAtEveryAllocationKeepsTheRecordsWrittenWhole) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tests/cd_record_bytes.h"
 #include "tests/support/pty_screen.h"
 
 namespace {
@@ -35,16 +36,7 @@ std::string typed(const std::vector<std::string>& answers) {
 
 // One record as the player reads it, built by hand from its fields.
 std::string record(const std::string& artist, const std::string& title, int seconds) {
-  std::string bytes = artist.substr(0, 50);
-  bytes.resize(50, ' ');
-  std::string title_field = title.substr(0, 50);
-  title_field.resize(50, ' ');
-  bytes += title_field;
-  bytes += std::string(128, '\0');
-  const auto value = static_cast<std::uint16_t>(static_cast<std::int16_t>(seconds));
-  bytes += static_cast<char>(value & 0xFF);
-  bytes += static_cast<char>(value >> 8);
-  return bytes;
+  return testing_support::cd_record_bytes(artist, title, seconds);
 }
 
 void expect_report(const RunResult& result, const std::string& message) {
