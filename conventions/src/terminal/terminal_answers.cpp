@@ -30,12 +30,15 @@ std::optional<int> number_at(std::string_view& text) {
 
 AnswerMatch of_kind(Kind kind) { return AnswerMatch{kind, Answer{}}; }
 
+// Digits and semicolons only: the parameters of an answer still coming.
+bool only_parameters(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char byte) { return is_digit(byte) || byte == ';'; });
+}
+
 // ESC [ row ; column R. Keys such as Ctrl-Left (ESC [ 1 ; 5 D) begin alike.
 AnswerMatch match_position(std::string_view body) {
   // `body` follows the ESC [.
-  const bool only_parameters =
-      std::all_of(body.begin(), body.end(), [](char byte) { return is_digit(byte) || byte == ';'; });
-  if (only_parameters) return of_kind(Kind::PREFIX);
+  if (only_parameters(body)) return of_kind(Kind::PREFIX);
   if (body.back() != 'R') return of_kind(Kind::NONE);
   body.remove_suffix(1);
   const std::optional<int> row = number_at(body);
@@ -53,13 +56,10 @@ AnswerMatch match_position(std::string_view body) {
 // ESC [ ? class ; ... c. No key begins with ESC [ ?.
 AnswerMatch match_class(std::string_view body) {
   // `body` follows the ESC [ ?.
-  const bool only_parameters =
-      std::all_of(body.begin(), body.end(), [](char byte) { return is_digit(byte) || byte == ';'; });
-  if (only_parameters) return of_kind(Kind::SURE_PREFIX);
+  if (only_parameters(body)) return of_kind(Kind::SURE_PREFIX);
   if (body.back() != 'c') return of_kind(Kind::NONE);
   body.remove_suffix(1);
-  if (!std::all_of(body.begin(), body.end(), [](char byte) { return is_digit(byte) || byte == ';'; }))
-    return of_kind(Kind::NONE);
+  if (!only_parameters(body)) return of_kind(Kind::NONE);
   AnswerMatch match = of_kind(Kind::COMPLETE);
   match.answer.question = Question::TERMINAL_CLASS;
   match.answer.terminal_class = number_at(body).value_or(0);
