@@ -243,7 +243,7 @@ TEST_F(KeyboardTest, TerminalKeysAreDecoded) {
       {{"abc\x1b[200~d\r"}, 0, "abcd", 1},  // an unknown sequence beeps, nothing typed
       {{"ab\x1b[A\r"}, 0, "ab", 1},
       {{"one two\x1b[1;5D\x1b[3~\r"}, 0, "one wo", 0},
-      {{"abc\x1b", "x\r"}, LONG, "x", 0},           // a lone Esc
+      {{"abc\x1b", "x\r"}, LONG, "x", 0},               // a lone Esc
       {{"ab\x1b[", "D\x1b", "[DX\r"}, SHORT, "Xb", 0},  // sequences split, each in time
       {{"caf\xc3\xa9\r"}, 0, "caf\x82", 0},
       {{"a\tb\x0a\r"}, 0, "a       b", 0},

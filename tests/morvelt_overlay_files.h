@@ -52,7 +52,7 @@ inline OldOverlay sample_overlay() {
   overlay.code_lines[8] = "\x1b";         // one control byte and a blank
   overlay.code_lines[9] = std::string("\x7f\xdb", 2);
   overlay.code_lines[10] = std::string("Q\0R", 3);  // the NUL is dropped on reading
-  overlay.code_lines[11] = "\nL";                    // a line feed does not end a line
+  overlay.code_lines[11] = "\nL";                   // a line feed does not end a line
   for (int g = 0; g < 11; ++g) {
     for (int l = 0; l < 21; ++l) {
       overlay.group_lines[g][l] =

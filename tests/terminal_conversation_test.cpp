@@ -89,9 +89,9 @@ TEST(TerminalConversationTest, BytesHeldAsAnAnswersStartAreLetGoInTime) {
     std::string keys;  // once let go
   };
   const Case cases[] = {
-      {"\x1b", "\x1b"},            // a lone Esc typed while a question waits
-      {"\x1b[12;", "\x1b[12;"},    // keys may begin so
-      {"\x1b[?64;1", ""},          // only an answer begins so: dropped
+      {"\x1b", "\x1b"},          // a lone Esc typed while a question waits
+      {"\x1b[12;", "\x1b[12;"},  // keys may begin so
+      {"\x1b[?64;1", ""},        // only an answer begins so: dropped
   };
   for (const Case& c : cases) {
     TerminalConversation conversation;
@@ -113,9 +113,9 @@ TEST(TerminalConversationTest, TheCursorStyleIsAskedOnlyOfATerminalThatTakesStat
   };
   const Case cases[] = {
       {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", true},  // the VT420 class
-      {"\x1b[?62;c", true},                               // the VT220 class
-      {"\x1b[?1;2c", false},                              // a VT100 with its options
-      {"\x1b[?6c", false},                                // a VT102
+      {"\x1b[?62;c", true},                              // the VT220 class
+      {"\x1b[?1;2c", false},                             // a VT100 with its options
+      {"\x1b[?6c", false},                               // a VT102
       {"", false},
   };
   for (const Case& c : cases) {
@@ -136,9 +136,9 @@ TEST(TerminalConversationTest, TheCursorStyleAnswered) {
   };
   const Case cases[] = {
       {"\x1bP1$r2 q\x1b\\\x1b[?64c", 2},
-      {"\x1bP0$r4 q\x1b\\\x1b[?64c", std::nullopt},  // a refusal
+      {"\x1bP0$r4 q\x1b\\\x1b[?64c", std::nullopt},    // a refusal
       {"\x1bP1$r1;24r\x1b\\\x1b[?64c", std::nullopt},  // a status string of something else
-      {"\x1b[?64c", std::nullopt},                      // no status string at all
+      {"\x1b[?64c", std::nullopt},                     // no status string at all
   };
   for (const Case& c : cases) {
     TerminalConversation conversation;

@@ -20,10 +20,10 @@ int setrlimit_call(int resource, const struct rlimit* limit) {
 }
 
 constexpr PosixCalls REAL{
-    open_call,   ::close,      ::read,    ::write,      ::pread,      ::pwrite, ::fstat,    ::stat,
-    ::lstat,     ::ftruncate,  ::fchown,  ::fchmod,     fcntl_call,   ::rename, ::unlink,   ::getcwd,
-    ::realpath,  ::fdopendir,  ::readdir, ::closedir,   geteuid_call, ::isatty, ioctl_call, ::tcgetattr,
-    ::tcsetattr, ::tcflush,    ::poll,    ::nanosleep,  ::sigaction,  ::raise,  ::dup2,     ::sigprocmask,
+    open_call,   ::close,      ::read,    ::write,      ::pread,        ::pwrite, ::fstat,    ::stat,
+    ::lstat,     ::ftruncate,  ::fchown,  ::fchmod,     fcntl_call,     ::rename, ::unlink,   ::getcwd,
+    ::realpath,  ::fdopendir,  ::readdir, ::closedir,   geteuid_call,   ::isatty, ioctl_call, ::tcgetattr,
+    ::tcsetattr, ::tcflush,    ::poll,    ::nanosleep,  ::sigaction,    ::raise,  ::dup2,     ::sigprocmask,
     ::tcgetpgrp, getpgrp_call, ::_exit,   getegid_call, setrlimit_call,
 };
 

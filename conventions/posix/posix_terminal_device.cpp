@@ -14,8 +14,8 @@
 #include <cstring>
 #include <limits>
 
-#include "posix/posix_calls.h"
 #include "posix/host_error_of_errno.h"
+#include "posix/posix_calls.h"
 #include "posix/signal_deferral.h"
 #include "posix/terminal_signals.h"
 

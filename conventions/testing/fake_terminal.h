@@ -48,9 +48,9 @@ class FakeTerminal : public conventions::TerminalDevice {
   bool enter_as_line_feed = false;
   bool foreground = true;
 
-  std::string output;        // every byte written and flushed
-  std::string error_output;  // every byte written to standard error
-  std::string given_back;    // keys put back into the keyboard's input
+  std::string output;            // every byte written and flushed
+  std::string error_output;      // every byte written to standard error
+  std::string given_back;        // keys put back into the keyboard's input
   std::string restore_sequence;  // as last told
   bool started = false;          // events watched
   bool raw = false;              // the keyboard's raw modes on
@@ -138,7 +138,9 @@ class FakeTerminal : public conventions::TerminalDevice {
   };
   static constexpr std::int64_t NEVER = std::numeric_limits<std::int64_t>::max();
 
-  static std::int64_t first_at(const std::deque<Arrival>& queue) { return queue.empty() ? NEVER : queue.front().at; }
+  static std::int64_t first_at(const std::deque<Arrival>& queue) {
+    return queue.empty() ? NEVER : queue.front().at;
+  }
 
   void arrive(std::deque<Arrival>& queue, std::string_view bytes) {
     if (!bytes.empty()) queue.push_back({typing_at_, std::string(bytes), 0});

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "screen/cursor.h"
 #include "screen/cp437.h"
+#include "screen/cursor.h"
 
 namespace conventions {
 namespace {

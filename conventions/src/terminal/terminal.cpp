@@ -137,7 +137,8 @@ Terminal::KeyRead Terminal::read_key(int timeout_ms, bool break_ends) {
     if (!keyboard()) return {KeyRead::Outcome::ENDED};
     const std::int64_t left = deadline - now();
     if (timeout_ms >= 0 && left <= 0 && !first) return {KeyRead::Outcome::TIMED_OUT};
-    const Outcome outcome = read_keyboard(timeout_ms < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(left, 0)));
+    const Outcome outcome =
+        read_keyboard(timeout_ms < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(left, 0)));
     // A keyboard that fails has gone as one that ends.
     if ((outcome == Outcome::ENDED || outcome == Outcome::FAILED) && !conversation_.has_key())
       return {KeyRead::Outcome::ENDED};

@@ -101,7 +101,8 @@ AnswerMatch match_answer(std::string_view held, QuestionSet waiting) {
   if (held[1] == 'P') return style_answer ? match_style(body) : of_kind(Kind::NONE);
   if (held[1] != '[' || !csi_answer) return of_kind(Kind::NONE);
   if (body.empty()) return of_kind(Kind::PREFIX);
-  if (body[0] == '?') return waiting.has(Question::TERMINAL_CLASS) ? match_class(body.substr(1)) : of_kind(Kind::NONE);
+  if (body[0] == '?')
+    return waiting.has(Question::TERMINAL_CLASS) ? match_class(body.substr(1)) : of_kind(Kind::NONE);
   return waiting.has(Question::CURSOR_POSITION) ? match_position(body) : of_kind(Kind::NONE);
 }
 

@@ -38,9 +38,9 @@ class QuestionSet {
 
 struct Answer {
   Question question = Question::CURSOR_POSITION;
-  int row = 0;     // CURSOR_POSITION
-  int column = 0;  // CURSOR_POSITION
-  int terminal_class = 0;         // TERMINAL_CLASS: its first number, 0 when none
+  int row = 0;                      // CURSOR_POSITION
+  int column = 0;                   // CURSOR_POSITION
+  int terminal_class = 0;           // TERMINAL_CLASS: its first number, 0 when none
   std::optional<int> cursor_style;  // CURSOR_STYLE: none when the terminal knows no style
 };
 

@@ -94,7 +94,7 @@ class TerminalConversation {
   void release_held();
 
   std::deque<Question> asked_;  // in the order asked
-  std::string held_;  // the start of an answer, or of keys that begin alike
+  std::string held_;            // the start of an answer, or of keys that begin alike
   bool held_sure_ = false;
   std::int64_t held_at_ = 0;  // when the last byte held came
   std::int64_t last_asked_at_ = 0;
