@@ -38,21 +38,15 @@ int console_column() { return console_output().column(); }
 
 CursorPosition console_cursor() { return console().cursor(); }
 
-void console_set_cursor(CursorPosition position) { console().set_cursor(position); }
-
 void console_write(std::string_view bytes) {
   PrintTarget& output = console_output();
   output.put(bytes);
   output.end_item();
 }
 
-void console_draw_symbol(std::uint8_t code) { console().draw_symbol(code); }
-
 void console_write_straight(std::string_view text) { console().write_straight(text); }
 
 void console_straight_line_end() { console().straight_line_end(); }
-
-void console_beep() { console_write("\a"); }
 
 void console_set_cursor_shape(CursorShape shape) { console().set_cursor_shape(shape); }
 

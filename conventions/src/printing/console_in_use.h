@@ -26,17 +26,12 @@ PrintTarget& console_output();
 // screen; in redirected output, which does not wrap, it may be more.
 int console_column();
 CursorPosition console_cursor();
-// Moves the cursor inside the print region; the column may be 81.
-void console_set_cursor(CursorPosition position);
 // Writes bytes by the screen rules (control codes act, printable codes
 // draw), with no line-fit rule in front.
 void console_write(std::string_view bytes);
-// Draws one byte as its symbol, never as a control code, by the wrap rule.
-void console_draw_symbol(std::uint8_t code);
 // Text drawn as symbols and a line end, by no rule of the print items.
 void console_write_straight(std::string_view text);
 void console_straight_line_end();
-void console_beep();
 void console_set_cursor_shape(CursorShape shape);
 // Writes everything the console holds out to standard output.
 void console_flush();

@@ -21,10 +21,6 @@ class ConsoleKind {
 
   virtual PrintTarget& output() = 0;
   virtual CursorPosition cursor() const = 0;
-  // Moves the cursor inside the print region; the column may be 81.
-  virtual void set_cursor(CursorPosition position) = 0;
-  // One byte as its symbol, never as a control code.
-  virtual void draw_symbol(std::uint8_t code) = 0;
   // Bytes drawn as symbols, and a line end, by no rule of the print items:
   // the report of a run-time error.
   virtual void write_straight(std::string_view text) = 0;

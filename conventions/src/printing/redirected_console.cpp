@@ -2,10 +2,6 @@
 
 namespace conventions {
 
-void RedirectedConsole::draw_symbol(std::uint8_t code) {
-  write_straight(std::string_view(reinterpret_cast<const char*>(&code), 1));
-}
-
 void RedirectedConsole::write_straight(std::string_view text) {
   output_.put(text);
   output_.end_item();

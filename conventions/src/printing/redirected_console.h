@@ -20,8 +20,6 @@ class RedirectedConsole final : public ConsoleKind {
 
   PrintTarget& output() override { return output_; }
   CursorPosition cursor() const override { return {1, output_.column() + 1}; }
-  void set_cursor(CursorPosition) override {}
-  void draw_symbol(std::uint8_t code) override;
   void write_straight(std::string_view text) override;
   void straight_line_end() override;
   void set_cursor_shape(CursorShape) override {}

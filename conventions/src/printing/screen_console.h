@@ -24,8 +24,6 @@ class ScreenConsole final : public ConsoleKind {
 
   PrintTarget& output() override { return output_; }
   CursorPosition cursor() const override { return {model_.row(), model_.column()}; }
-  void set_cursor(CursorPosition position) override { model_.set_cursor(position.row, position.column); }
-  void draw_symbol(std::uint8_t code) override { model_.draw_symbol(code); }
   void write_straight(std::string_view text) override;
   void straight_line_end() override;
   void set_cursor_shape(CursorShape shape) override { writer_.set_cursor_shape(shape); }
