@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "tests/support/pty_screen.h"
+#include "tests/support/read_file.h"
+#include "tests/support/redirected_run.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 

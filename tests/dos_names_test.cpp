@@ -8,10 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -25,6 +22,7 @@
 #include "testing/fake_file_system.h"
 #include "testing/test_runtime.h"
 #include "tests/support/error_of.h"
+#include "tests/support/temporary_directory.h"
 
 namespace conventions {
 namespace {
@@ -348,37 +346,18 @@ TEST_F(ResolveTest, AnAliasWhoseEntryWentAwayIsLookedForAfresh) {
 
 class RealDirectoryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/DNXXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    char previous[PATH_MAX];
-    ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
-    previous_ = previous;
-  }
-  void TearDown() override {
-    close_all_files_after_error();
-    ASSERT_EQ(::chdir(previous_.c_str()), 0);
-    std::filesystem::remove_all(root_);
-  }
-  void write(const std::string& relative, const std::string& contents) {
-    std::filesystem::create_directories(std::filesystem::path(root_ + "/" + relative).parent_path());
-    std::ofstream(root_ + "/" + relative, std::ios::binary) << contents;
-  }
-  void enter(const std::string& relative) { ASSERT_EQ(::chdir((root_ + "/" + relative).c_str()), 0); }
-
-  std::string root_;
-  std::string previous_;
+  void TearDown() override { close_all_files_after_error(); }
+  testing_support::EnteredDirectory directory_;
   testing_support::TestRuntime use_;
 };
 
 TEST_F(RealDirectoryTest, EveryFileIsReachedFromAHomeWithLongNames) {
-  write("Home Dir/My Long Projects/Overlay Files/first data set.ovl", "first\r\n");
-  write("Home Dir/My Long Projects/Overlay Files/Second.OVL", "second\r\n");
-  write("Home Dir/My Long Projects/Overlay Files/third.ovl", "third\r\n");
-  write("Home Dir/My Long Projects/Overlay Files/.hidden.ovl", "hidden\r\n");
-  write("Home Dir/notes for later.txt", "notes\r\n");
-  enter("Home Dir/My Long Projects/Overlay Files");
+  directory_.write("Home Dir/My Long Projects/Overlay Files/first data set.ovl", "first\r\n");
+  directory_.write("Home Dir/My Long Projects/Overlay Files/Second.OVL", "second\r\n");
+  directory_.write("Home Dir/My Long Projects/Overlay Files/third.ovl", "third\r\n");
+  directory_.write("Home Dir/My Long Projects/Overlay Files/.hidden.ovl", "hidden\r\n");
+  directory_.write("Home Dir/notes for later.txt", "notes\r\n");
+  directory_.enter("Home Dir/My Long Projects/Overlay Files");
 
   const std::string here = current_directory();
   EXPECT_TRUE(here.ends_with("\\HOME DIR\\MYLONG~1\\OVERLA~1")) << here;
@@ -408,13 +387,13 @@ TEST_F(RealDirectoryTest, EveryFileIsReachedFromAHomeWithLongNames) {
 }
 
 TEST_F(RealDirectoryTest, ADirectoryKeepsItsAliasWhileTheProgramRuns) {
-  write("work here/a.ovl", "a\r\n");
-  enter("work here");
+  directory_.write("work here/a.ovl", "a\r\n");
+  directory_.enter("work here");
   const std::string before = current_directory();
   ASSERT_TRUE(before.ends_with("\\WORKHE~1")) << before;
   // Another program makes a sibling that sorts first and would take ~1.
-  write("work else/b.ovl", "b\r\n");
-  write("work 0/b.ovl", "b\r\n");
+  directory_.write("work else/b.ovl", "b\r\n");
+  directory_.write("work 0/b.ovl", "b\r\n");
   EXPECT_EQ(current_directory(), before);
   open_file(before + "\\A.OVL", 1, -1, MODE_INPUT);
   EXPECT_EQ(read_text_line(1), "a");
@@ -422,13 +401,13 @@ TEST_F(RealDirectoryTest, ADirectoryKeepsItsAliasWhileTheProgramRuns) {
 }
 
 TEST_F(RealDirectoryTest, ThingsThatAreNoFilesAreNeverOpenedAsFiles) {
-  write("x/plain.txt", "plain");
-  std::filesystem::create_directory(root_ + "/x/SUB.OVL");
-  ASSERT_EQ(::mkfifo((root_ + "/x/PIPE.DAT").c_str(), 0644), 0);
-  std::filesystem::create_symlink(root_ + "/x/nowhere", root_ + "/x/dangling.txt");
-  std::filesystem::create_symlink(root_ + "/x/SUB.OVL", root_ + "/x/dirlink.ovl");
-  std::filesystem::create_symlink(root_ + "/x/plain.txt", root_ + "/x/link.ovl");
-  enter("x");
+  directory_.write("x/plain.txt", "plain");
+  std::filesystem::create_directory(directory_.file("x/SUB.OVL"));
+  ASSERT_EQ(::mkfifo(directory_.file("x/PIPE.DAT").c_str(), 0644), 0);
+  std::filesystem::create_symlink(directory_.file("x/nowhere"), directory_.file("x/dangling.txt"));
+  std::filesystem::create_symlink(directory_.file("x/SUB.OVL"), directory_.file("x/dirlink.ovl"));
+  std::filesystem::create_symlink(directory_.file("x/plain.txt"), directory_.file("x/link.ovl"));
+  directory_.enter("x");
   for (const char* name : {"SUB.OVL", "PIPE.DAT", "DIRLINK.OVL"}) {
     for (const int mode : {MODE_INPUT, MODE_OUTPUT, MODE_RANDOM, MODE_BINARY}) {
       EXPECT_EQ(error_of([&] { open_file(name, 1, -1, mode); }), PATH_FILE_ACCESS_ERROR)
@@ -437,7 +416,7 @@ TEST_F(RealDirectoryTest, ThingsThatAreNoFilesAreNeverOpenedAsFiles) {
   }
   EXPECT_EQ(error_of([] { open_file("DANGLING.TXT", 1, -1, MODE_INPUT); }), FILE_NOT_FOUND);
   EXPECT_EQ(error_of([] { open_file("DANGLING.TXT", 1, -1, MODE_OUTPUT); }), PATH_FILE_ACCESS_ERROR);
-  EXPECT_FALSE(std::filesystem::exists(root_ + "/x/nowhere"));
+  EXPECT_FALSE(std::filesystem::exists(directory_.file("x/nowhere")));
   // Only the regular file and the link to it are ordinary files.
   std::vector<std::string> listed;
   for (std::string name = list_directory(""); !name.empty(); name = list_directory_next())

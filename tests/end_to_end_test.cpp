@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "tests/support/pty_screen.h"
+#include "tests/support/read_file.h"
+#include "tests/support/redirected_run.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
@@ -26,14 +29,6 @@ int count_lines(const std::string& bytes) {
   int lines = 0;
   for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) ++lines;
   return lines;
-}
-
-// The DOS path of a test directory: its name is a valid 8.3 name.
-std::string dos_path(const std::string& host_path) {
-  std::string dos = "C:";
-  for (char c : host_path)
-    dos += c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return dos;
 }
 
 class EndToEndTest : public ::testing::Test {
@@ -53,7 +48,7 @@ TEST_F(EndToEndTest, MorveltConvertsTheExamplesOnceWithRedirectedOutput) {
   // One line per file, in the directory's order: all four, each once.
   EXPECT_EQ(count_lines(first.output), 4) << first.output;
   for (const auto& name : OVERLAYS) {
-    EXPECT_NE(first.output.find(dos_path(directory_.path()) + name + "\r\n"), std::string::npos) << name;
+    EXPECT_NE(first.output.find(directory_.dos_path() + name + "\r\n"), std::string::npos) << name;
     EXPECT_EQ(count_lines(directory_.read(name)), 1019) << name;
   }
   // The kind-13 entry of MINES.OVL names its record file, made empty.
@@ -74,7 +69,7 @@ TEST_F(EndToEndTest, MorveltAtATerminalWritesItsLinesAndLeavesTheTerminalAsItWas
   screen.start(BIN + "/morvelt", {}, directory_.path());
   ASSERT_EQ(screen.wait_exit(), 0);
   EXPECT_EQ(screen.row(1), "$ morvelt");
-  for (int row = 2; row <= 5; ++row) EXPECT_EQ(screen.row(row).rfind(dos_path(directory_.path()), 0), 0u);
+  for (int row = 2; row <= 5; ++row) EXPECT_EQ(screen.row(row).rfind(directory_.dos_path(), 0), 0u);
   EXPECT_EQ(screen.cursor_row(), 6);
   EXPECT_EQ(screen.cursor_column(), 1);
   EXPECT_TRUE(screen.cursor_visible());

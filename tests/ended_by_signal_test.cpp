@@ -10,7 +10,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/support/pty_screen.h"
+#include "tests/support/redirected_run.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 

@@ -5,15 +5,11 @@
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,7 +18,9 @@
 #include "printing/text_file_printing.h"
 #include "testing/fake_file_system.h"
 #include "testing/test_runtime.h"
+#include "tests/support/another_user.h"
 #include "tests/support/error_of.h"
+#include "tests/support/temporary_directory.h"
 
 namespace conventions {
 namespace {
@@ -816,63 +814,20 @@ TEST_F(ReplacingTest, AMissingTargetIsMadeAsForOutput) {
 
 class RealFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/FTXXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    ASSERT_EQ(::chmod(root_.c_str(), 0777), 0);
-    char previous[PATH_MAX];
-    ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
-    previous_ = previous;
-    ASSERT_EQ(::chdir(root_.c_str()), 0);
-  }
-  void TearDown() override {
-    close_all_files_after_error();
-    ASSERT_EQ(::chdir(previous_.c_str()), 0);
-    std::filesystem::remove_all(root_);
-  }
-  std::string read(const std::string& name) {
-    std::ifstream in(root_ + "/" + name, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
+  // Open to all, for the tests that run as another user.
+  void SetUp() override { ASSERT_EQ(::chmod(directory_.path().c_str(), 0777), 0); }
+  void TearDown() override { close_all_files_after_error(); }
   void write(const std::string& name, const std::string& contents, mode_t mode = 0644) {
-    std::ofstream(root_ + "/" + name, std::ios::binary) << contents;
-    ASSERT_EQ(::chmod((root_ + "/" + name).c_str(), mode), 0);
+    directory_.write(name, contents);
+    ASSERT_EQ(::chmod(directory_.file(name).c_str(), mode), 0);
   }
   // Runs `check` as a user who is not root (the fake shows what root cannot
   // see otherwise); it returns "" or what went wrong.
   void as_other_user(const std::function<std::string()>& check) {
-    if (::geteuid() != 0) {
-      EXPECT_EQ(check(), "");
-      return;
-    }
-    int channel[2];
-    ASSERT_EQ(::pipe(channel), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(channel[0]);
-      std::string result = "could not become another user";
-      if (::setgid(65534) == 0 && ::setuid(65534) == 0) result = check();
-      ssize_t ignored = ::write(channel[1], result.data(), result.size());
-      (void)ignored;
-      ::_exit(0);
-    }
-    ::close(channel[1]);
-    std::string result;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-      result.append(buffer, static_cast<std::size_t>(n));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_EQ(result, "");
+    EXPECT_EQ(testing_support::as_another_user(check), "");
   }
 
-  std::string root_;
-  std::string previous_;
+  testing_support::EnteredDirectory directory_;
   testing_support::TestRuntime use_;
 };
 
@@ -880,7 +835,7 @@ TEST_F(RealFilesTest, RecordsAndPiecesOnTheDisk) {
   open_file("cd.dat", 100, 230, MODE_RANDOM);
   for (int r = 1; r <= 200; ++r) put_record(100, r, record(static_cast<char>('A' + r % 26), 230));
   close_files({100});
-  EXPECT_EQ(read("CD.DAT").size(), 46000u);
+  EXPECT_EQ(directory_.read("CD.DAT").size(), 46000u);
   open_file("cd.dat", 1, -1, MODE_BINARY);
   EXPECT_EQ(file_length(1), 46000);
   std::string piece(230, '?');
@@ -896,7 +851,7 @@ TEST_F(RealFilesTest, ABinaryFileIsOnlyReadAsFileWatchersSeeIt) {
   write("shown.bin", "0123456789");
   const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   ASSERT_GE(watch, 0);
-  ASSERT_GE(::inotify_add_watch(watch, (root_ + "/shown.bin").c_str(), IN_ALL_EVENTS), 0);
+  ASSERT_GE(::inotify_add_watch(watch, directory_.file("shown.bin").c_str(), IN_ALL_EVENTS), 0);
   open_file("shown.bin", 1, 4, MODE_BINARY);
   std::string text(4, ' ');
   get_record(1, text);
@@ -936,27 +891,27 @@ TEST_F(RealFilesTest, AReadOnlyFileOfAnotherUser) {
     close_all_files_after_error();
     return "";
   });
-  EXPECT_EQ(read("ro.dat"), "keep\r\n");
+  EXPECT_EQ(directory_.read("ro.dat"), "keep\r\n");
 }
 
 TEST_F(RealFilesTest, ReplacingKeepsPermissionsAndFollowsLinks) {
   write("data.ovl", "old\r\n", 0640);
-  std::filesystem::create_directory(root_ + "/sub");
-  std::filesystem::create_symlink(root_ + "/data.ovl", root_ + "/sub/link.ovl");
+  std::filesystem::create_directory(directory_.file("sub"));
+  std::filesystem::create_symlink(directory_.file("data.ovl"), directory_.file("sub/link.ovl"));
   struct stat before {};
-  ASSERT_EQ(::stat((root_ + "/data.ovl").c_str(), &before), 0);
+  ASSERT_EQ(::stat(directory_.file("data.ovl").c_str(), &before), 0);
   open_file_replacing("sub\\link.ovl", 1);
   text_file_write(1, "new\r\n");
-  EXPECT_EQ(read("data.ovl"), "old\r\n");
+  EXPECT_EQ(directory_.read("data.ovl"), "old\r\n");
   close_files({1});
-  EXPECT_EQ(read("data.ovl"), "new\r\n");
+  EXPECT_EQ(directory_.read("data.ovl"), "new\r\n");
   struct stat after {};
-  ASSERT_EQ(::stat((root_ + "/data.ovl").c_str(), &after), 0);
+  ASSERT_EQ(::stat(directory_.file("data.ovl").c_str(), &after), 0);
   EXPECT_EQ(after.st_mode & 07777, 0640u);
   EXPECT_NE(after.st_ino, before.st_ino);
-  EXPECT_TRUE(std::filesystem::is_symlink(root_ + "/sub/link.ovl"));
+  EXPECT_TRUE(std::filesystem::is_symlink(directory_.file("sub/link.ovl")));
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(root_))
+  for (const auto& entry : std::filesystem::directory_iterator(directory_.path()))
     names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"data.ovl", "sub"}));
@@ -965,8 +920,8 @@ TEST_F(RealFilesTest, ReplacingKeepsPermissionsAndFollowsLinks) {
 // A file in a directory reached through a link, and a plain one: each is
 // replaced where it really lies, and nothing is left beside it.
 TEST_F(RealFilesTest, ReplacingThroughALinkedDirectoryAndAPlainOne) {
-  std::filesystem::create_directory(root_ + "/real");
-  std::filesystem::create_directory_symlink(root_ + "/real", root_ + "/dirlink");
+  std::filesystem::create_directory(directory_.file("real"));
+  std::filesystem::create_directory_symlink(directory_.file("real"), directory_.file("dirlink"));
   write("real/data.ovl", "old\r\n");
   write("plain.ovl", "old\r\n");
   for (const std::string name : {"dirlink\\data.ovl", "plain.ovl"}) {
@@ -974,31 +929,32 @@ TEST_F(RealFilesTest, ReplacingThroughALinkedDirectoryAndAPlainOne) {
     text_file_write(1, "new " + name + "\r\n");
     close_files({1});
   }
-  EXPECT_EQ(read("real/data.ovl"), "new dirlink\\data.ovl\r\n");
-  EXPECT_EQ(read("plain.ovl"), "new plain.ovl\r\n");
-  EXPECT_TRUE(std::filesystem::is_symlink(root_ + "/dirlink"));
-  for (const std::string& directory : {root_, root_ + "/real"}) {
+  EXPECT_EQ(directory_.read("real/data.ovl"), "new dirlink\\data.ovl\r\n");
+  EXPECT_EQ(directory_.read("plain.ovl"), "new plain.ovl\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(directory_.file("dirlink")));
+  for (const std::string& directory : {directory_.path(), directory_.file("real")}) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(directory))
       names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, directory == root_ ? (std::vector<std::string>{"dirlink", "plain.ovl", "real"})
-                                        : (std::vector<std::string>{"data.ovl"}));
+    EXPECT_EQ(names, directory == directory_.path()
+                         ? (std::vector<std::string>{"dirlink", "plain.ovl", "real"})
+                         : (std::vector<std::string>{"data.ovl"}));
   }
 }
 
 TEST_F(RealFilesTest, ADirectoryThatLetsNoFileBeMadeIsRewrittenInPlace) {
-  std::filesystem::create_directory(root_ + "/locked");
+  std::filesystem::create_directory(directory_.file("locked"));
   write("locked/data.ovl", "old\r\n", 0666);
-  ASSERT_EQ(::chmod((root_ + "/locked").c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(directory_.file("locked").c_str(), 0555), 0);
   as_other_user([&]() -> std::string {
     open_file_replacing("locked\\data.ovl", 1);
     text_file_write(1, "new\r\n");
     close_files({1});
     return "";
   });
-  EXPECT_EQ(read("locked/data.ovl"), "new\r\n");
-  ::chmod((root_ + "/locked").c_str(), 0755);
+  EXPECT_EQ(directory_.read("locked/data.ovl"), "new\r\n");
+  ::chmod(directory_.file("locked").c_str(), 0755);
 }
 
 }  // namespace

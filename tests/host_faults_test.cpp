@@ -7,7 +7,6 @@
 // errors.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,7 +14,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -25,8 +23,11 @@
 #include "testing/fake_terminal.h"
 #include "testing/posix_call_faults.h"
 #include "testing/test_runtime.h"
-#include "tests/cd_record_bytes.h"
-#include "tests/support/pty_screen.h"
+#include "tests/support/another_user.h"
+#include "tests/support/cd_record_bytes.h"
+#include "tests/support/error_report.h"
+#include "tests/support/read_file.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
@@ -42,12 +43,9 @@ const fs::path EXAMPLES = fs::path(SOURCE_DIR) / "examples" / "overlays";
 class HostRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = fs::current_path();
-    fs::current_path(directory_.path());
     terminal_.output_terminal = false;
     terminal_.input_terminal = false;
   }
-  void TearDown() override { fs::current_path(previous_); }
 
   Files files() const {
     Files now;
@@ -69,16 +67,12 @@ class HostRun : public ::testing::Test {
 
   // The message of the error report that ends the output, or "" for none.
   std::string reported(const std::string& module) const {
-    std::smatch found;
-    const std::regex report("\r\n([A-Za-z/ -]+) in module " + module +
-                            " +at address [0-9A-F]{4}:[0-9A-F]{4}\r\n$");
-    return std::regex_search(terminal_.output, found, report) ? found[1].str() : "";
+    return testing_support::reported_message(terminal_.output, module);
   }
 
-  testing_support::TemporaryDirectory directory_;
+  testing_support::EnteredDirectory directory_;
   testing_support::FakeTerminal terminal_;
   testing_support::TestRuntime use_{terminal_};
-  fs::path previous_;
 };
 
 // What an injected errno may be reported as, by the failed call.
@@ -112,33 +106,6 @@ void sweep(const Run& run, const Check& check) {
       ASSERT_LT(call, 500) << "the run never ends";
     }
   }
-}
-
-// Runs `work` in a child process as the user nobody (uid 65534); what it
-// returns, through a pipe.
-std::string as_nobody(const std::function<std::string()>& work) {
-  int channel[2];
-  if (::pipe(channel) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child < 0) return "no child";
-  if (child == 0) {
-    ::close(channel[0]);
-    std::string result = "could not become another user";
-    if (::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0)) result = work();
-    const ssize_t ignored = ::write(channel[1], result.data(), result.size());
-    (void)ignored;
-    ::_exit(0);
-  }
-  ::close(channel[1]);
-  std::string result;
-  char buffer[256];
-  for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
-    result.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(channel[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return result;
 }
 
 // Owner, group and permission bits of a file, as "uid:gid:mode".
@@ -242,7 +209,7 @@ TEST_F(MorveltRun, AnotherUsersFileKeepsItsOwnerUnderAFailingCall) {
   put_back({{"CASTLE.OVL", old}});
   ASSERT_EQ(::chmod("CASTLE.OVL", 0666), 0);
   ASSERT_EQ(::chmod(".", 0777), 0);
-  const std::string result = as_nobody([&] {
+  const std::string result = testing_support::as_another_user([&] {
     // The file is root's: only its bytes are put back.
     const auto arrange = [&] {
       for (const auto& entry : fs::directory_iterator(".")) {
@@ -260,15 +227,9 @@ TEST_F(MorveltRun, AnotherUsersFileKeepsItsOwnerUnderAFailingCall) {
   EXPECT_EQ(files().size(), 1u);
 }
 
-// One record as the player reads it.
-std::string record(const std::string& artist, const std::string& title, int seconds) {
-  return testing_support::cd_record_bytes(artist, title, seconds);
-}
-
 TEST_F(HostRun, TulvanUnderAFailingCallKeepsTheRecordsWrittenWhole) {
-  const std::string answers = "cd.dat\rVarious\rBest Of\rAnn\rFirst\r300\r\rSecond\r7\r**\r\r\r";
-  const std::string finished =
-      record("Various", "Best Of", 0) + record("Ann", "First", 300) + record("Various", "Second", 7);
+  const std::string answers(testing_support::TWO_TRACK_ANSWERS);
+  const std::string finished = testing_support::two_track_cd_file();
   ASSERT_EQ(run("TULVAN", tulvan::make_cd_file, answers), 0) << terminal_.output;
   ASSERT_EQ(files(), (Files{{"CD.DAT", finished}}));
 
@@ -303,7 +264,7 @@ TEST_F(HostRun, MorveltInADirectoryItMayNotListReportsIt) {
   const std::string old = read_file(EXAMPLES / "CASTLE.OVL");
   directory_.write("CASTLE.OVL", old);
   ASSERT_EQ(::chmod(directory_.path().c_str(), 0333), 0);
-  const std::string result = as_nobody([&] {
+  const std::string result = testing_support::as_another_user([&] {
     const int exit_code = run("MORVELT", morvelt::convert_all_overlays);
     return std::to_string(exit_code) + " " + reported("MORVELT");
   });

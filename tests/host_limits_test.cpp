@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/morvelt_overlay_files.h"
-#include "tests/support/pty_screen.h"
+#include "tests/support/error_report.h"
+#include "tests/support/morvelt_overlay_files.h"
+#include "tests/support/redirected_run.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
@@ -30,8 +32,7 @@ RunResult run_limited(const std::string& limit, const std::string& program, cons
 void expect_report(const RunResult& result, const std::string& printed, const std::string& message,
                    const std::string& module) {
   EXPECT_EQ(result.exit_code, 255) << result.output;
-  const std::regex output(printed + "\r\n" + message + " in module " + module +
-                          " at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
+  const std::regex output(printed + testing_support::report_pattern(message, module));
   EXPECT_TRUE(std::regex_match(result.output, output)) << result.output;
 }
 
@@ -70,7 +71,7 @@ TEST(HostLimits, MorveltWithTooLittleMemoryReportsItAndKeepsTheFile) {
   testing_support::TemporaryDirectory directory;
   directory.write("BIG.OVL", old_bytes);
   const RunResult result = run_limited("--as=12582912", "morvelt", directory.path());
-  expect_report(result, morvelt_line(R"(BIG\.OVL)"), "Out of memory", "MORVELT ");
+  expect_report(result, morvelt_line(R"(BIG\.OVL)"), "Out of memory", "MORVELT");
   EXPECT_EQ(directory.read("BIG.OVL"), old_bytes);
   EXPECT_EQ(names_in(directory.path()), std::vector<std::string>{"BIG.OVL"}) << "nothing left beside it";
 }
@@ -83,7 +84,7 @@ TEST(HostLimits, MorveltUnderAFileSizeLimitReportsADiskFullAndKeepsTheFile) {
   directory.write("XA.OVL", old_bytes);
   const RunResult result =
       run_limited("--fsize=" + std::to_string(old_bytes.size()), "morvelt", directory.path());
-  expect_report(result, morvelt_line(R"(XA\.OVL)"), "Disk full", "MORVELT ");
+  expect_report(result, morvelt_line(R"(XA\.OVL)"), "Disk full", "MORVELT");
   EXPECT_EQ(directory.read("XA.OVL"), old_bytes);
   EXPECT_EQ(names_in(directory.path()), std::vector<std::string>{"XA.OVL"}) << "nothing left beside it";
 }
@@ -95,7 +96,7 @@ TEST(HostLimits, TulvanUnderAFileSizeLimitKeepsTheWholeRecordsWritten) {
   typed += "**\r\r\r";
   testing_support::TemporaryDirectory directory;
   const RunResult result = run_limited("--fsize=1000", "tulvan", directory.path(), typed);
-  expect_report(result, "[\\s\\S]*", "Disk full", "TULVAN  ");
+  expect_report(result, "[\\s\\S]*", "Disk full", "TULVAN");
   const std::string made = directory.read("CD.DAT");
   EXPECT_EQ(made.size(), 4u * 230u)
       << "the records written before stay, the one that did not fit is not half there";

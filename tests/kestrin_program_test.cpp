@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "tests/support/pty_screen.h"
+#include "tests/support/error_report.h"
+#include "tests/support/redirected_run.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
@@ -63,7 +65,7 @@ std::string dump_body(const std::string& bytes, std::size_t width, std::size_t l
 }
 
 void expect_report(const RunResult& run, const std::string& message) {
-  const std::regex report("\r\n" + message + " in module KESTRIN  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
+  const std::regex report(testing_support::report_pattern(message, "KESTRIN"));
   EXPECT_TRUE(std::regex_match(run.output, report)) << "output: " << run.output;
   EXPECT_EQ(run.exit_code, 255);
 }

@@ -6,6 +6,7 @@
 
 #include "gtest/gtest.h"
 #include "tests/support/pty_screen.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 // files that must be left as they are.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -17,8 +16,9 @@
 #include "ports/terminal_device.h"
 #include "testing/fake_terminal.h"
 #include "testing/test_runtime.h"
-#include "tests/morvelt_overlay_files.h"
-#include "tests/support/pty_screen.h"
+#include "tests/support/error_report.h"
+#include "tests/support/morvelt_overlay_files.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
@@ -27,25 +27,16 @@ using morvelt_test::old_layout;
 using morvelt_test::OldOverlay;
 using morvelt_test::quarter_text;
 using morvelt_test::sample_overlay;
+using testing_support::report_pattern;
 using namespace std::string_literals;
-
-// The error report: a line end, the message, the module and the place.
-std::string report_pattern(const std::string& message) {
-  return "\r\n" + message + " in module MORVELT  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n";
-}
 
 class ConvertTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char* here = getcwd(nullptr, 0);
-    previous_directory_ = here;
-    free(here);
-    ASSERT_EQ(chdir(directory_.path().c_str()), 0);
     terminal_.output_terminal = false;
     terminal_.input_terminal = false;
     dos_directory_ = conventions::current_directory();
   }
-  void TearDown() override { EXPECT_EQ(chdir(previous_directory_.c_str()), 0); }
 
   // MORVELT's main routine over the directory; its exit code.
   int run() { return run(morvelt::convert_all_overlays); }
@@ -74,15 +65,14 @@ class ConvertTest : public ::testing::Test {
     const std::string line = screen_line("XA.OVL");
     EXPECT_EQ(terminal_.output.substr(0, line.size()), line);
     EXPECT_TRUE(std::regex_match(terminal_.output.substr(std::min(line.size(), terminal_.output.size())),
-                                 std::regex(report_pattern(message))))
+                                 std::regex(report_pattern(message, "MORVELT"))))
         << terminal_.output;
     EXPECT_EQ(read("XA.OVL"), bytes) << "the file must stay as it was";
   }
 
-  testing_support::TemporaryDirectory directory_;
+  testing_support::EnteredDirectory directory_;
   testing_support::FakeTerminal terminal_;
   testing_support::TestRuntime use_{terminal_};
-  std::string previous_directory_;
   std::string dos_directory_;  // the temporary directory as the library names it
 };
 
@@ -211,10 +201,11 @@ TEST_F(ConvertTest, AddsTheExtensionToANameWithoutADrive) {
 
   given_name = "xa";  // two characters: no file, the first read fails
   EXPECT_EQ(run(load_and_save_given_name), 255);
-  EXPECT_TRUE(std::regex_match(terminal_.output, std::regex(report_pattern("Bad file name or number"))));
+  EXPECT_TRUE(
+      std::regex_match(terminal_.output, std::regex(report_pattern("Bad file name or number", "MORVELT"))));
   given_name = "xa1.ovl";  // the added extension makes a second dot
   EXPECT_EQ(run(load_and_save_given_name), 255);
-  EXPECT_TRUE(std::regex_match(terminal_.output, std::regex(report_pattern("Bad file name"))));
+  EXPECT_TRUE(std::regex_match(terminal_.output, std::regex(report_pattern("Bad file name", "MORVELT"))));
 }
 
 // ---- The record file step ---------------------------------------------------

@@ -12,7 +12,8 @@
 #include "testing/fake_file_system.h"
 #include "testing/fake_terminal.h"
 #include "testing/test_runtime.h"
-#include "tests/morvelt_overlay_files.h"
+#include "tests/support/error_report.h"
+#include "tests/support/morvelt_overlay_files.h"
 
 namespace {
 
@@ -42,9 +43,8 @@ class FaultTest : public ::testing::Test {
   }
 
   bool reported(const std::string& message) {
-    return std::regex_search(
-        terminal_.output,
-        std::regex("\r\n" + message + " in module MORVELT  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n$"));
+    return std::regex_search(terminal_.output,
+                             std::regex(testing_support::report_pattern(message, "MORVELT") + "$"));
   }
 
   FakeFileSystem fake_;

@@ -14,45 +14,28 @@
 #include <vector>
 
 #include "overlay_converter/new_layout_check.h"
-#include "tests/morvelt_overlay_files.h"
-#include "tests/support/pty_screen.h"
+#include "tests/support/error_report.h"
+#include "tests/support/morvelt_overlay_files.h"
+#include "tests/support/read_file.h"
+#include "tests/support/redirected_run.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using morvelt_test::new_code_line;
 using testing_support::read_file;
+using testing_support::reported_message;
 using testing_support::run_redirected;
+using testing_support::TemporaryDirectory;
 
 const std::string MORVELT = PROGRAM_DIR "/morvelt";
 const fs::path EXAMPLES = fs::path(SOURCE_DIR) / "examples" / "overlays";
 
-void write_file(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
+// The screen line of a file: the directory and the name run together.
+std::string screen_line(const TemporaryDirectory& directory, const std::string& name) {
+  return directory.dos_path() + name + "\r\n";
 }
-
-// A directory under /tmp whose host name is already a DOS name (MV and six
-// letters or digits), so that the program calls it C:\TMP\MVxxxxxx in upper case.
-class ShortNamedDirectory {
- public:
-  ShortNamedDirectory() {
-    char pattern[] = "/tmp/MVXXXXXX";
-    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    dos_name_ = "C:\\TMP\\" + path_.filename().string();
-    std::transform(dos_name_.begin(), dos_name_.end(), dos_name_.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  }
-  ~ShortNamedDirectory() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-  // The screen line of a file: the directory and the name run together.
-  std::string line(const std::string& name) const { return dos_name_ + name + "\r\n"; }
-
- private:
-  fs::path path_;
-  std::string dos_name_;
-};
 
 // The old example file as the new layout: every 13th line of the entries is
 // a code line that gains its zone blanks and the number 1, and each of the
@@ -84,23 +67,15 @@ std::set<std::string> lines_of(const std::string& output) {
   return lines;
 }
 
-const std::regex REPORT_END("\r\n([A-Za-z/ -]+) in module MORVELT  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n$");
-
-std::string reported_message(const std::string& output) {
-  std::smatch match;
-  if (!std::regex_search(output, match, REPORT_END)) return "(no report)";
-  return match[1];
-}
-
 TEST(MorveltProgram, ConvertsTheExamplesAndLeavesThemAloneTheSecondTime) {
-  ShortNamedDirectory directory;
+  TemporaryDirectory directory;
   std::set<std::string> expected_lines;
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(EXAMPLES)) {
     const std::string name = entry.path().filename().string();
-    fs::copy_file(entry.path(), directory.path() / name);
+    fs::copy_file(entry.path(), directory.file(name));
     names.push_back(name);
-    expected_lines.insert(directory.line(name));
+    expected_lines.insert(screen_line(directory, name));
   }
   ASSERT_EQ(names.size(), 4u);
 
@@ -114,27 +89,27 @@ TEST(MorveltProgram, ConvertsTheExamplesAndLeavesThemAloneTheSecondTime) {
   }());
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
-    const std::string converted = read_file(directory.path() / name);
+    const std::string converted = directory.read(name);
     EXPECT_EQ(converted, expected_conversion(read_file(EXAMPLES / name)));
     EXPECT_EQ(morvelt_test::count_lines(converted), 1019u);
     EXPECT_TRUE(morvelt::reads_as_new_layout(converted));
   }
   // The mines' selected entry is of kind 13 and names its record file.
-  EXPECT_TRUE(fs::exists(directory.path() / "MINES.REC"));
-  EXPECT_EQ(fs::file_size(directory.path() / "MINES.REC"), 0u);
+  EXPECT_TRUE(fs::exists(directory.file("MINES.REC")));
+  EXPECT_EQ(fs::file_size(directory.file("MINES.REC")), 0u);
 
   std::vector<std::string> after_first;
-  for (const std::string& name : names) after_first.push_back(read_file(directory.path() / name));
+  for (const std::string& name : names) after_first.push_back(directory.read(name));
   const auto second = run_redirected(MORVELT, {}, directory.path());
   EXPECT_EQ(second.exit_code, 0);
   EXPECT_EQ(second.output, first.output);
   for (std::size_t k = 0; k < names.size(); ++k) {
-    EXPECT_EQ(read_file(directory.path() / names[k]), after_first[k]) << names[k];
+    EXPECT_EQ(directory.read(names[k]), after_first[k]) << names[k];
   }
 }
 
 TEST(MorveltProgram, AnEmptyDirectoryGivesNoOutput) {
-  ShortNamedDirectory directory;
+  TemporaryDirectory directory;
   const auto result = run_redirected(MORVELT, {}, directory.path());
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.output, "");
@@ -159,51 +134,52 @@ TEST(MorveltProgram, ReportsBadFilesAndLeavesThemAsTheyWere) {
   };
   for (const auto& [bytes, message] : cases) {
     SCOPED_TRACE(message);
-    ShortNamedDirectory directory;
-    write_file(directory.path() / "BAD.OVL", bytes);
+    TemporaryDirectory directory;
+    directory.write("BAD.OVL", bytes);
     const auto result = run_redirected(MORVELT, {}, directory.path());
     EXPECT_EQ(result.exit_code, 255);
-    EXPECT_EQ(result.output.substr(0, directory.line("BAD.OVL").size()), directory.line("BAD.OVL"));
-    EXPECT_EQ(reported_message(result.output), message) << result.output;
-    EXPECT_EQ(read_file(directory.path() / "BAD.OVL"), bytes);
+    EXPECT_EQ(result.output.substr(0, screen_line(directory, "BAD.OVL").size()),
+              screen_line(directory, "BAD.OVL"));
+    EXPECT_EQ(reported_message(result.output, "MORVELT"), message) << result.output;
+    EXPECT_EQ(directory.read("BAD.OVL"), bytes);
     EXPECT_EQ(std::distance(fs::directory_iterator(directory.path()), fs::directory_iterator()), 1);
   }
   // Random bytes end in some numbered error, never a crash or a hang.
-  ShortNamedDirectory directory;
-  write_file(directory.path() / "BAD.OVL", binary);
+  TemporaryDirectory directory;
+  directory.write("BAD.OVL", binary);
   const auto result = run_redirected(MORVELT, {}, directory.path());
   EXPECT_EQ(result.exit_code, 255);
-  EXPECT_NE(reported_message(result.output), "(no report)") << result.output;
-  EXPECT_EQ(read_file(directory.path() / "BAD.OVL"), binary);
+  EXPECT_NE(reported_message(result.output, "MORVELT"), "") << result.output;
+  EXPECT_EQ(directory.read("BAD.OVL"), binary);
 }
 
 TEST(MorveltProgram, KeepsPermissionsAndLinks) {
-  ShortNamedDirectory directory;
-  ShortNamedDirectory elsewhere;
+  TemporaryDirectory directory;
+  TemporaryDirectory elsewhere;
   const std::string castle = read_file(EXAMPLES / "CASTLE.OVL");
-  write_file(directory.path() / "A.OVL", castle);
-  fs::permissions(directory.path() / "A.OVL", fs::perms(0640));
-  write_file(elsewhere.path() / "castle.data", castle);
-  fs::create_symlink(elsewhere.path() / "castle.data", directory.path() / "B.OVL");
+  directory.write("A.OVL", castle);
+  fs::permissions(directory.file("A.OVL"), fs::perms(0640));
+  elsewhere.write("castle.data", castle);
+  fs::create_symlink(elsewhere.file("castle.data"), directory.file("B.OVL"));
 
   const auto result = run_redirected(MORVELT, {}, directory.path());
   EXPECT_EQ(result.exit_code, 0) << result.output;
-  EXPECT_EQ(read_file(directory.path() / "A.OVL"), expected_conversion(castle));
-  EXPECT_EQ(fs::status(directory.path() / "A.OVL").permissions(), fs::perms(0640));
-  EXPECT_TRUE(fs::is_symlink(directory.path() / "B.OVL"));
-  EXPECT_EQ(read_file(elsewhere.path() / "castle.data"), expected_conversion(castle));
+  EXPECT_EQ(directory.read("A.OVL"), expected_conversion(castle));
+  EXPECT_EQ(fs::status(directory.file("A.OVL")).permissions(), fs::perms(0640));
+  EXPECT_TRUE(fs::is_symlink(directory.file("B.OVL")));
+  EXPECT_EQ(elsewhere.read("castle.data"), expected_conversion(castle));
 }
 
 TEST(MorveltProgram, AFileTheUserMayNotWriteFailsAndStays) {
   if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
-  ShortNamedDirectory directory;
+  TemporaryDirectory directory;
   const std::string castle = read_file(EXAMPLES / "CASTLE.OVL");
-  write_file(directory.path() / "A.OVL", castle);
-  fs::permissions(directory.path() / "A.OVL", fs::perms(0444));
+  directory.write("A.OVL", castle);
+  fs::permissions(directory.file("A.OVL"), fs::perms(0444));
   const auto result = run_redirected(MORVELT, {}, directory.path());
   EXPECT_EQ(result.exit_code, 255);
-  EXPECT_EQ(reported_message(result.output), "Path/File access error");
-  EXPECT_EQ(read_file(directory.path() / "A.OVL"), castle);
+  EXPECT_EQ(reported_message(result.output, "MORVELT"), "Path/File access error");
+  EXPECT_EQ(directory.read("A.OVL"), castle);
 }
 
 }  // namespace

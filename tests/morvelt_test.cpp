@@ -5,7 +5,7 @@
 
 #include "overlay_converter/new_layout_check.h"
 #include "overlay_converter/replace_all.h"
-#include "tests/morvelt_overlay_files.h"
+#include "tests/support/morvelt_overlay_files.h"
 
 namespace {
 

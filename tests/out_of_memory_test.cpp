@@ -17,8 +17,9 @@
 #include "testing/fake_file_system.h"
 #include "testing/fake_terminal.h"
 #include "testing/test_runtime.h"
-#include "tests/cd_record_bytes.h"
-#include "tests/morvelt_overlay_files.h"
+#include "tests/support/cd_record_bytes.h"
+#include "tests/support/error_report.h"
+#include "tests/support/morvelt_overlay_files.h"
 
 // ---- The allocation counter -------------------------------------------------------------
 //
@@ -189,8 +190,7 @@ Outcome run(FakeFileSystem& files, const char* module, void (*main_routine)(), c
 void expect_out_of_memory(const Outcome& run, const std::string& finished, const std::string& module) {
   EXPECT_EQ(run.exit_code, 255);
   std::smatch found;
-  const std::regex report("\r\nOut of memory in module " + module +
-                          " +at address [0-9A-F]{4}:[0-9A-F]{4}\r\n$");
+  const std::regex report(testing_support::report_pattern("Out of memory", module) + "$");
   ASSERT_TRUE(std::regex_search(run.output, found, report)) << run.output;
   const std::string before = run.output.substr(0, static_cast<std::size_t>(found.position(0)));
   EXPECT_EQ(before, finished.substr(0, before.size())) << "printed what a finished run does not";
@@ -236,15 +236,9 @@ TEST(OutOfMemory, MorveltAtEveryAllocationLeavesEachFileAsBeforeOrAsFinished) {
   }
 }
 
-// One record as the player reads it.
-std::string record(const std::string& artist, const std::string& title, int seconds) {
-  return testing_support::cd_record_bytes(artist, title, seconds);
-}
-
 TEST(OutOfMemory, TulvanAtEveryAllocationKeepsTheRecordsWrittenWhole) {
-  const std::string answers = "cd.dat\rVarious\rBest Of\rAnn\rFirst\r300\r\rSecond\r7\r**\r\r\r";
-  const std::string records =
-      record("Various", "Best Of", 0) + record("Ann", "First", 300) + record("Various", "Second", 7);
+  const std::string answers(testing_support::TWO_TRACK_ANSWERS);
+  const std::string records = testing_support::two_track_cd_file();
   FakeFileSystem files;
   files.add_directory("/work");
   files.set_working_directory("/work");

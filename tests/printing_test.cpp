@@ -18,7 +18,8 @@
 #include "testing/fake_terminal.h"
 #include "testing/test_runtime.h"
 #include "tests/support/console_on_fake_terminal.h"
-#include "tests/support/pty_screen.h"
+#include "tests/support/redirected_run.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 

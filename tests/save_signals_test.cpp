@@ -19,8 +19,8 @@
 
 #include "posix/posix_file_system.h"
 #include "posix/temporary_files.h"
-#include "tests/morvelt_overlay_files.h"
-#include "tests/support/pty_screen.h"
+#include "tests/support/morvelt_overlay_files.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/support/pty_screen.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 

@@ -19,7 +19,10 @@
 #include "posix/posix_terminal_device.h"
 #include "runtime/program_start.h"
 #include "testing/test_runtime.h"
-#include "tests/support/pty_screen.h"
+#include "tests/support/error_report.h"
+#include "tests/support/read_file.h"
+#include "tests/support/redirected_run.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
@@ -40,7 +43,7 @@ std::int64_t modified_ns(const std::string& path) {
 
 // The report on standard error: a line end, the message, the place.
 std::regex report(const std::string& message, const std::string& module) {
-  return std::regex("\r\n" + message + " in module " + module + " at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
+  return std::regex(testing_support::report_pattern(message, module));
 }
 
 // Far more output than the terminal buffers, so that it goes out while the
@@ -113,7 +116,7 @@ TEST(StandardOutput, TulvanReportsAFullDiskAtItsFirstQuestion) {
       BIN + "/tulvan", {}, directory.path(),
       {.input = read_file(EXAMPLES + "/cd/answers.txt"), .output = StandardOutput::FULL_DEVICE});
   EXPECT_EQ(run.exit_code, 255);
-  EXPECT_TRUE(std::regex_match(run.error_output, report("Disk full", "TULVAN  "))) << run.error_output;
+  EXPECT_TRUE(std::regex_match(run.error_output, report("Disk full", "TULVAN"))) << run.error_output;
   // The question for the file name could not be shown, so nothing was made.
   EXPECT_FALSE(std::filesystem::exists(directory.file("TRAVEL.CD")));
 }
@@ -185,7 +188,7 @@ TEST_F(MorveltOutput, AReaderWhoLeftStopsNoWork) {
 TEST_F(MorveltOutput, AFullDiskIsReportedAndEndsTheRun) {
   auto run = run_redirected(BIN + "/morvelt", {}, deep_, {.output = StandardOutput::FULL_DEVICE});
   EXPECT_EQ(run.exit_code, 255);
-  EXPECT_TRUE(std::regex_match(run.error_output, report("Disk full", "MORVELT "))) << run.error_output;
+  EXPECT_TRUE(std::regex_match(run.error_output, report("Disk full", "MORVELT"))) << run.error_output;
   const int done = converted();
   EXPECT_GT(done, 0);
   EXPECT_LT(done, FILES);

@@ -12,7 +12,7 @@
 
 #include "posix/signal_deferral.h"
 #include "posix/terminal_signals.h"
-#include "tests/support/pty_screen.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/pty_screen.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 

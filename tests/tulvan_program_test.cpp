@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "tests/cd_record_bytes.h"
-#include "tests/support/pty_screen.h"
+#include "tests/support/cd_record_bytes.h"
+#include "tests/support/error_report.h"
+#include "tests/support/redirected_run.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using testing_support::cd_record_bytes;
 using testing_support::RunResult;
 
 class TulvanTest : public ::testing::Test {
@@ -34,14 +37,8 @@ std::string typed(const std::vector<std::string>& answers) {
   return bytes;
 }
 
-// One record as the player reads it, built by hand from its fields.
-std::string record(const std::string& artist, const std::string& title, int seconds) {
-  return testing_support::cd_record_bytes(artist, title, seconds);
-}
-
 void expect_report(const RunResult& result, const std::string& message) {
-  const std::regex report("[\\s\\S]*\r\n" + message +
-                          " in module TULVAN   at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
+  const std::regex report("[\\s\\S]*" + testing_support::report_pattern(message, "TULVAN"));
   EXPECT_TRUE(std::regex_match(result.output, report)) << "output: " << result.output;
   EXPECT_EQ(result.exit_code, 255);
 }
@@ -50,8 +47,9 @@ TEST_F(TulvanTest, ThreeTracksMakeFourRecords) {
   const RunResult result = run(typed({"cd.dat", "Various", "Best Of", "Ann", "First", "300", "", "Second", "",
                                       "Bob", "Third", "-2", "**", "ignored", "5"}));
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(file_bytes("CD.DAT"), record("Various", "Best Of", 0) + record("Ann", "First", 300) +
-                                      record("Various", "Second", 0) + record("Bob", "Third", -2));
+  EXPECT_EQ(file_bytes("CD.DAT"),
+            cd_record_bytes("Various", "Best Of", 0) + cd_record_bytes("Ann", "First", 300) +
+                cd_record_bytes("Various", "Second", 0) + cd_record_bytes("Bob", "Third", -2));
 }
 
 TEST_F(TulvanTest, SecondsAreLittleEndian) {
@@ -65,27 +63,28 @@ TEST_F(TulvanTest, SecondsAreLittleEndian) {
 TEST_F(TulvanTest, QuittingAtTheFirstTrackLeavesTheDiscRecordOnly) {
   const RunResult result = run(typed({"cd.dat", "Various", "Title", "**", "song", "12"}));
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(file_bytes("CD.DAT"), record("Various", "Title", 0));
+  EXPECT_EQ(file_bytes("CD.DAT"), cd_record_bytes("Various", "Title", 0));
 }
 
 TEST_F(TulvanTest, AnEmptyArtistTakesADefaultArtistOfQuitAndEnds) {
   run(typed({"cd.dat", "**", "Title", "", "song", "12"}));
-  EXPECT_EQ(file_bytes("CD.DAT"), record("**", "Title", 0));
+  EXPECT_EQ(file_bytes("CD.DAT"), cd_record_bytes("**", "Title", 0));
 }
 
 TEST_F(TulvanTest, AnswersAreCutOrPaddedToTheirFields) {
   const std::string sixty(60, 'x');
   const std::string long_default = "D" + std::string(59, 'd');
   run(typed({"cd.dat", long_default, sixty, sixty, "", "1", "", "\"  quoted, kept  \"", "2", "**", "", ""}));
-  EXPECT_EQ(file_bytes("CD.DAT"), record(long_default, sixty, 0) + record(sixty, "", 1) +
-                                      record(long_default, "  quoted, kept  ", 2));
+  EXPECT_EQ(file_bytes("CD.DAT"), cd_record_bytes(long_default, sixty, 0) + cd_record_bytes(sixty, "", 1) +
+                                      cd_record_bytes(long_default, "  quoted, kept  ", 2));
 }
 
 TEST_F(TulvanTest, TimesThatNeedARedoNeverReachTheFile) {
   const RunResult result = run(typed({"cd.dat", "A", "T", "", "S", "abc", "12abc", "40000", "-32769",
                                       "&HFFFF", "", "S2", "13.5", "**", "", ""}));
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(file_bytes("CD.DAT"), record("A", "T", 0) + record("A", "S", -1) + record("A", "S2", 14));
+  EXPECT_EQ(file_bytes("CD.DAT"),
+            cd_record_bytes("A", "T", 0) + cd_record_bytes("A", "S", -1) + cd_record_bytes("A", "S2", 14));
   // Each rejected time asks again with the same prompt.
   const std::string redo = "\r\n\r\nRedo from start\r\n  Time (seconds) ?";
   const std::string overflow = "\r\n\r\nOverflow\r\nRedo from start\r\n  Time (seconds) ?";
@@ -97,12 +96,13 @@ TEST_F(TulvanTest, TimesThatNeedARedoNeverReachTheFile) {
 
 TEST_F(TulvanTest, NineteenNineTracksFillTheFileAndEndWithoutAnotherQuestion) {
   std::vector<std::string> answers{"cd.dat", "Various", "Many"};
-  std::string expected = record("Various", "Many", 0);
+  std::string expected = cd_record_bytes("Various", "Many", 0);
   for (int track = 1; track <= 199; ++track) {
     answers.push_back("Artist " + std::to_string(track));
     answers.push_back("Song " + std::to_string(track));
     answers.push_back(std::to_string(track * 10));
-    expected += record("Artist " + std::to_string(track), "Song " + std::to_string(track), track * 10);
+    expected +=
+        cd_record_bytes("Artist " + std::to_string(track), "Song " + std::to_string(track), track * 10);
   }
   answers.push_back("never asked");
   const RunResult result = run(typed(answers));
@@ -119,8 +119,8 @@ TEST_F(TulvanTest, ALongerFileKeepsItsRecordsBeyondTheNewOnes) {
   run(typed({"old.cd", "New", "Disc", "", "One", "60", "", "Two", "120", "**", "", ""}));
   const std::string bytes = file_bytes("OLD.CD");
   ASSERT_EQ(bytes.size(), 2300u);
-  EXPECT_EQ(bytes.substr(0, 690),
-            record("New", "Disc", 0) + record("New", "One", 60) + record("New", "Two", 120));
+  EXPECT_EQ(bytes.substr(0, 690), cd_record_bytes("New", "Disc", 0) + cd_record_bytes("New", "One", 60) +
+                                      cd_record_bytes("New", "Two", 120));
   EXPECT_EQ(bytes.substr(690), std::string(7 * 230, '\xEE'));
 }
 
@@ -140,7 +140,7 @@ TEST_F(TulvanTest, TheEndOfInputKeepsTheRecordsWrittenBefore) {
   const RunResult result =
       run(typed({"cd.dat", "Various", "Title", "Ann", "One", "61", "Bob"}) + "Unfinished so");
   expect_report(result, "Input past end of file");
-  EXPECT_EQ(file_bytes("CD.DAT"), record("Various", "Title", 0) + record("Ann", "One", 61));
+  EXPECT_EQ(file_bytes("CD.DAT"), cd_record_bytes("Various", "Title", 0) + cd_record_bytes("Ann", "One", 61));
 }
 
 TEST_F(TulvanTest, TheDialogueAsWritten) {
@@ -174,7 +174,7 @@ TEST_F(TulvanTest, ARedoOfTheTitleRepeatsNothingButTheCursor) {
   EXPECT_NE(result.output.find("CD Title? \"Title\" x\r\n\r\nRedo from start\r\nTitle\r\n----Track 1----"),
             std::string::npos)
       << result.output;
-  EXPECT_EQ(file_bytes("CD.DAT"), record("Various", "Title", 0));
+  EXPECT_EQ(file_bytes("CD.DAT"), cd_record_bytes("Various", "Title", 0));
 }
 
 }  // namespace

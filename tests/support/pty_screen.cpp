@@ -5,7 +5,6 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,11 +12,10 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "tests/support/child_process.h"
 
 namespace testing_support {
 namespace {
@@ -45,20 +43,6 @@ void append_utf8(std::string& out, uint32_t code) {
     out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (code & 0x3F));
   }
-}
-
-std::vector<char*> argument_vector(const std::string& program, const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  return argv;
-}
-
-// A program killed by a signal in a test leaves no core file behind.
-void no_core_files() {
-  struct rlimit none {};
-  setrlimit(RLIMIT_CORE, &none);
 }
 
 // The shell of start_under_shell: the job in the foreground, a line awaited
@@ -408,142 +392,6 @@ std::string PtyScreen::scroll_region() { return ask_terminal("r"); }
 std::string PtyScreen::pen() {
   std::string parameters = ask_terminal("m");
   return parameters.empty() ? "0" : parameters;
-}
-
-TemporaryDirectory::TemporaryDirectory() {
-  // A valid 8.3 name is its own DOS name, so what a test expects of the
-  // directory's DOS path does not hang on the other entries of /tmp.
-  char pattern[] = "/tmp/CTXXXXXX";
-  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TemporaryDirectory::~TemporaryDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void TemporaryDirectory::write(std::string_view name, std::string_view bytes) const {
-  std::ofstream out(file(name), std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-std::string TemporaryDirectory::read(std::string_view name) const { return read_file(file(name)); }
-
-namespace {
-
-// A program that hangs is killed, so the test fails instead of waiting.
-int wait_for_child(pid_t child) {
-  int status = 0;
-  auto deadline = Clock::now() + std::chrono::seconds(60);
-  while (waitpid(child, &status, WNOHANG) == 0) {
-    if (milliseconds_left(deadline) == 0) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      break;
-    }
-    usleep(2000);
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-}  // namespace
-
-RunResult run_redirected(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& directory, std::string_view input) {
-  TemporaryDirectory scratch;
-  scratch.write("input", input);
-  std::string input_path = scratch.file("input");
-  std::string output_path = scratch.file("output");
-  auto argv = argument_vector(program, arguments);
-  pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    setsid();  // no controlling terminal, as in a script
-    int in = open(input_path.c_str(), O_RDONLY);
-    int out = open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || chdir(directory.c_str()) != 0) _exit(126);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(out, 2);
-    no_core_files();
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  RunResult result;
-  result.exit_code = wait_for_child(child);
-  result.output = scratch.read("output");
-  return result;
-}
-
-RunResult run_redirected(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& directory, const Redirection& redirection) {
-  TemporaryDirectory scratch;
-  scratch.write("input", redirection.input);
-  const std::string input_path = scratch.file("input");
-  const std::string output_path = scratch.file("output");
-  const std::string error_path = scratch.file("error");
-  auto argv = argument_vector(program, arguments);
-  // The reader of a READER_GONE pipe leaves before the program starts: the
-  // child waits on `ready` until the parent has closed its end too.
-  int pipe_ends[2] = {-1, -1};
-  int ready[2] = {-1, -1};
-  if (pipe(pipe_ends) != 0 || pipe(ready) != 0) throw std::runtime_error("pipe failed");
-  pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    setsid();
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    int in = open(input_path.c_str(), O_RDONLY);
-    int error = open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int out = -1;
-    switch (redirection.output) {
-      case StandardOutput::FILE:
-        out = open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        break;
-      case StandardOutput::FULL_DEVICE:
-        out = open("/dev/full", O_WRONLY);
-        break;
-      case StandardOutput::READER_GONE:
-        out = dup(pipe_ends[1]);
-        break;
-      case StandardOutput::CLOSED:
-        break;
-    }
-    dup2(in, 0);
-    if (out >= 0) dup2(out, 1);
-    dup2(error, 2);
-    for (int fd = 3; fd < 64; ++fd) {
-      if (fd != ready[0]) close(fd);
-    }
-    char go;
-    if (read(ready[0], &go, 1) != 1) _exit(126);
-    close(ready[0]);
-    if (redirection.output == StandardOutput::CLOSED) close(1);
-    if (redirection.input_closed) close(0);
-    if (redirection.error_closed) close(2);
-    no_core_files();
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  close(pipe_ends[0]);
-  close(pipe_ends[1]);
-  close(ready[0]);
-  ssize_t sent = write(ready[1], "g", 1);
-  (void)sent;
-  close(ready[1]);
-  RunResult result;
-  result.exit_code = wait_for_child(child);
-  result.output = scratch.read("output");
-  result.error_output = scratch.read("error");
-  return result;
 }
 
 }  // namespace testing_support

@@ -145,49 +145,4 @@ class PtyScreen {
   std::string output_;
 };
 
-// The bytes of a file; none when it cannot be read.
-std::string read_file(const std::string& path);
-
-// A new empty directory under /tmp, removed with everything in it when the
-// object goes.
-class TemporaryDirectory {
- public:
-  TemporaryDirectory();
-  ~TemporaryDirectory();
-  const std::string& path() const { return path_; }
-  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
-  void write(std::string_view name, std::string_view bytes) const;
-  std::string read(std::string_view name) const;
-
- private:
-  std::string path_;
-};
-
-// Runs a program with standard input from `input` and standard output
-// captured, with no terminal at all (a new session, as in scripts).
-struct RunResult {
-  std::string output;
-  std::string error_output;  // with `Redirection`: standard error apart
-  int exit_code = -1;
-};
-RunResult run_redirected(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& directory, std::string_view input = {});
-
-// Where run_redirected puts standard output, and what it does with the
-// other descriptors.
-enum class StandardOutput {
-  FILE,         // a file, read back as RunResult::output
-  CLOSED,       // no descriptor 1 at all (>&-)
-  FULL_DEVICE,  // /dev/full: every write fails with "no space"
-  READER_GONE,  // a pipe whose reader has left
-};
-struct Redirection {
-  std::string_view input = {};
-  StandardOutput output = StandardOutput::FILE;
-  bool input_closed = false;  // no descriptor 0 (<&-)
-  bool error_closed = false;  // no descriptor 2 (2>&-)
-};
-RunResult run_redirected(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& directory, const Redirection& redirection);
-
 }  // namespace testing_support

@@ -1,9 +1,10 @@
-// The bytes of one CD record as the player reads it, written out by hand
-// so that tests of tulvan do not take them from tulvan itself.
+// The bytes of CD records as the player reads them, written out by hand so
+// that tests of tulvan do not take them from tulvan itself.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace testing_support {
 
@@ -20,6 +21,15 @@ inline std::string cd_record_bytes(const std::string& artist, const std::string&
   bytes += static_cast<char>(value & 0xFF);
   bytes += static_cast<char>(value >> 8);
   return bytes;
+}
+
+// Tulvan's answers for a disc of two tracks, each ended by Enter, and the CD
+// file they make: the disc's record, then one a track.
+inline constexpr std::string_view TWO_TRACK_ANSWERS =
+    "cd.dat\rVarious\rBest Of\rAnn\rFirst\r300\r\rSecond\r7\r**\r\r\r";
+inline std::string two_track_cd_file() {
+  return cd_record_bytes("Various", "Best Of", 0) + cd_record_bytes("Ann", "First", 300) +
+         cd_record_bytes("Various", "Second", 7);
 }
 
 }  // namespace testing_support
