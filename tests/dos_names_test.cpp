@@ -28,6 +28,8 @@ namespace conventions {
 namespace {
 
 using testing_support::error_of;
+using testing_support::FakeFileSystem;
+using testing_support::FileOperation;
 
 // ---- The naming rule -------------------------------------------------------
 

@@ -26,6 +26,8 @@ namespace conventions {
 namespace {
 
 using testing_support::error_of;
+using testing_support::FakeFileSystem;
+using testing_support::FileOperation;
 
 std::string record(char fill, std::size_t length) { return std::string(length, fill); }
 

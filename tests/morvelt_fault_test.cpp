@@ -17,13 +17,13 @@
 
 namespace {
 
-using conventions::FakeFileSystem;
-using conventions::FileOperation;
 using conventions::HostError;
 using morvelt_test::new_layout;
 using morvelt_test::old_layout;
 using morvelt_test::OldOverlay;
 using morvelt_test::sample_overlay;
+using testing_support::FakeFileSystem;
+using testing_support::FileOperation;
 
 const std::string OLD = old_layout(sample_overlay());
 const std::string NEW = new_layout(sample_overlay());

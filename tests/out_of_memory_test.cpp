@@ -57,8 +57,8 @@ void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); 
 
 namespace {
 
-using conventions::FakeFileSystem;
 using conventions::HostError;
+using testing_support::FakeFileSystem;
 
 // A call of the fake's with the allocations of its own bookkeeping not counted.
 template <typename Call>

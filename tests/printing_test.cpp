@@ -24,6 +24,7 @@
 namespace {
 
 using namespace conventions;
+using testing_support::FakeFileSystem;
 using testing_support::row_text;
 
 enum class Kind { SCREEN, REDIRECTED, TEXT_FILE };

@@ -25,6 +25,8 @@ namespace {
 using namespace std::string_literals;
 
 using testing_support::error_of;
+using testing_support::FakeFileSystem;
+using testing_support::FileOperation;
 
 class TextFilesTest : public ::testing::Test {
  protected:

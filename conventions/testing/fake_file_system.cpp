@@ -6,7 +6,15 @@
 #include <stdexcept>
 #include <utility>
 
-namespace conventions {
+namespace testing_support {
+
+using conventions::Access;
+using conventions::FileKind;
+using conventions::HostEntry;
+using conventions::HostError;
+using conventions::HostStatus;
+using conventions::Listed;
+using conventions::OpenedFile;
 
 struct FakeFileSystem::Node {
   FileKind kind = FileKind::REGULAR;
@@ -585,4 +593,4 @@ std::uint32_t FakeFileSystem::user_id() { return user_; }
 
 std::uint32_t FakeFileSystem::group_id() { return user_; }
 
-}  // namespace conventions
+}  // namespace testing_support

@@ -27,7 +27,7 @@
 
 #include "ports/file_system_port.h"
 
-namespace conventions {
+namespace testing_support {
 
 enum class FileOperation {
   OPEN,    // open_existing
@@ -46,7 +46,7 @@ enum class FileOperation {
   CHANGE_PERMISSIONS,
 };
 
-class FakeFileSystem final : public FileSystemPort {
+class FakeFileSystem final : public conventions::FileSystemPort {
  public:
   FakeFileSystem();
   ~FakeFileSystem() override;
@@ -88,38 +88,42 @@ class FakeFileSystem final : public FileSystemPort {
   // bytes a file has takes none.
   void fail_writes_after(std::int64_t bytes);
   // `operation` on `path` gives `reason`, `times` times (-1: from now on).
-  void refuse(FileOperation operation, const std::string& path, HostError reason, int times = -1);
+  void refuse(FileOperation operation, const std::string& path, conventions::HostError reason,
+              int times = -1);
   // The `call`th operation from now (counting as calls() does, the first
   // is 1) gives `reason`, once; call_failed() tells whether it came.
-  void fail_call(int call, HostError reason);
+  void fail_call(int call, conventions::HostError reason);
   bool call_failed() const { return call_failed_; }
   // At most `count` handles open at once; one more open or create gives NO_HANDLE.
   void set_handle_limit(int count);
   void clear_faults();
 
-  // ---- FileSystemPort ----
-  HostError open_existing(const std::string& path, Access access, Listed listed, OpenedFile& opened) override;
-  HostError create_new(const std::string& path, Access access, std::uint32_t permissions,
-                       int& handle) override;
-  HostError create_temporary(const std::string& path, std::uint32_t permissions, int& handle) override;
+  // ---- conventions::FileSystemPort ----
+  conventions::HostError open_existing(const std::string& path, conventions::Access access,
+                                       conventions::Listed listed, conventions::OpenedFile& opened) override;
+  conventions::HostError create_new(const std::string& path, conventions::Access access,
+                                    std::uint32_t permissions, int& handle) override;
+  conventions::HostError create_temporary(const std::string& path, std::uint32_t permissions,
+                                          int& handle) override;
   void hold_signals() override { ++signals_held_; }
   void release_signals() override { --signals_held_; }
-  HostError read_at(int handle, std::int64_t offset, char* buffer, std::size_t size,
-                    std::size_t& count) override;
-  HostError write_at(int handle, std::int64_t offset, const char* data, std::size_t size,
-                     std::size_t& count) override;
-  HostError truncate(int handle, std::int64_t length) override;
-  HostError handle_status(int handle, HostStatus& status) override;
-  HostError change_owner(int handle, std::uint32_t owner, std::uint32_t group) override;
-  HostError change_permissions(int handle, std::uint32_t permissions) override;
-  HostError close(int handle) override;
-  HostError list(const std::string& directory, std::vector<HostEntry>& entries) override;
-  HostError status(const std::string& path, HostStatus& status) override;
-  HostError link_status(const std::string& path, HostStatus& status) override;
-  HostError working_directory(std::string& path) override;
-  HostError real_path(const std::string& path, std::string& resolved) override;
-  HostError rename(const std::string& from, const std::string& to) override;
-  HostError remove(const std::string& path) override;
+  conventions::HostError read_at(int handle, std::int64_t offset, char* buffer, std::size_t size,
+                                 std::size_t& count) override;
+  conventions::HostError write_at(int handle, std::int64_t offset, const char* data, std::size_t size,
+                                  std::size_t& count) override;
+  conventions::HostError truncate(int handle, std::int64_t length) override;
+  conventions::HostError handle_status(int handle, conventions::HostStatus& status) override;
+  conventions::HostError change_owner(int handle, std::uint32_t owner, std::uint32_t group) override;
+  conventions::HostError change_permissions(int handle, std::uint32_t permissions) override;
+  conventions::HostError close(int handle) override;
+  conventions::HostError list(const std::string& directory,
+                              std::vector<conventions::HostEntry>& entries) override;
+  conventions::HostError status(const std::string& path, conventions::HostStatus& status) override;
+  conventions::HostError link_status(const std::string& path, conventions::HostStatus& status) override;
+  conventions::HostError working_directory(std::string& path) override;
+  conventions::HostError real_path(const std::string& path, std::string& resolved) override;
+  conventions::HostError rename(const std::string& from, const std::string& to) override;
+  conventions::HostError remove(const std::string& path) override;
   std::uint32_t user_id() override;
   std::uint32_t group_id() override;
 
@@ -131,18 +135,19 @@ class FakeFileSystem final : public FileSystemPort {
   struct Refusal {
     FileOperation operation;
     std::string path;
-    HostError reason;
+    conventions::HostError reason;
     int times;
   };
 
-  HostError refused(FileOperation operation, const std::string& path);
+  conventions::HostError refused(FileOperation operation, const std::string& path);
   Place find(const std::string& path, bool follow_last);
   std::shared_ptr<Node> make_node(int kind, std::uint32_t permissions);
   void attach(const std::string& path, std::shared_ptr<Node> node);
   bool allowed(const Node& node, int bit) const;
   Handle* handle_of(int handle);
   void forget_temporary(const std::string& path);
-  HostError new_handle(std::shared_ptr<Node> node, const std::string& path, Access access, int& handle);
+  conventions::HostError new_handle(std::shared_ptr<Node> node, const std::string& path,
+                                    conventions::Access access, int& handle);
 
   std::shared_ptr<Node> root_;
   std::string working_directory_ = "/";
@@ -154,7 +159,7 @@ class FakeFileSystem final : public FileSystemPort {
   std::int64_t write_allowance_ = -1;
   std::vector<Refusal> refusals_;
   int calls_to_failure_ = 0;  // 0: none
-  HostError failure_reason_ = HostError::NONE;
+  conventions::HostError failure_reason_ = conventions::HostError::NONE;
   bool call_failed_ = false;
   std::map<FileOperation, int> calls_;
   int signals_held_ = 0;
@@ -163,4 +168,4 @@ class FakeFileSystem final : public FileSystemPort {
   std::vector<std::string> temporary_;
 };
 
-}  // namespace conventions
+}  // namespace testing_support
