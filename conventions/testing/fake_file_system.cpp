@@ -461,7 +461,9 @@ HostError FakeFileSystem::change_owner(int handle, std::uint32_t owner, std::uin
   }
   if (!open) return HostError::BAD_HANDLE;
   constexpr std::uint32_t UNCHANGED = 0xFFFFFFFFu;
-  if (user_ != 0 && ((owner != UNCHANGED && owner != user_) || open->node->owner != user_)) {
+  // Only root gives a file away; the fake user belongs to its own group alone.
+  if (user_ != 0 && ((owner != UNCHANGED && owner != user_) || (group != UNCHANGED && group != user_) ||
+                     open->node->owner != user_)) {
     return HostError::ACCESS_REFUSED;
   }
   if (owner != UNCHANGED) open->node->owner = owner;

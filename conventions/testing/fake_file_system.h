@@ -10,9 +10,9 @@
 // Paths are absolute host paths as the library passes them; in refuse() a
 // path ending in "/" stands for everything inside that directory and the
 // empty path for every path. Transfers on a handle count under the path it
-// was opened with. The fake user is not root (user 1000) unless set_user(0):
-// permission bits are honoured as the owner's bits for the owner and the
-// others' bits for anyone else. Directories list their entries in the order
+// was opened with. The fake user is not root (user 1000, in group 1000
+// alone) unless set_user(0): permission bits are honoured as the owner's
+// bits for the owner and the others' bits for anyone else. Directories list their entries in the order
 // they were made; a renamed file takes the place of the one it replaces.
 // Files made by create_temporary() are listed as temporary until renamed or
 // removed, as the real file system lists them for the signal handlers.
