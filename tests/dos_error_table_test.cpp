@@ -9,12 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/error_of.h"
+#include "tests/support/printed_errors.h"
 
 namespace conventions {
-
-// A host error in a failure message: its number in the enumeration.
-void PrintTo(HostError error, std::ostream* out) { *out << "HostError " << static_cast<int>(error); }
 
 namespace {
 

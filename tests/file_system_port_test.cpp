@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <ostream>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -21,14 +20,8 @@
 #include "posix/temporary_files.h"
 #include "testing/fake_file_system.h"
 #include "tests/support/another_user.h"
+#include "tests/support/printed_errors.h"
 #include "tests/support/temporary_directory.h"
-
-namespace conventions {
-
-// A host error in a failure message: its number in the enumeration.
-void PrintTo(HostError error, std::ostream* out) { *out << "HostError " << static_cast<int>(error); }
-
-}  // namespace conventions
 
 namespace {
 

@@ -3,18 +3,9 @@
 
 #include <functional>
 #include <optional>
-#include <ostream>
 
 #include "conventions/run_time_error.h"
-
-namespace conventions {
-
-// How a test's failure message shows an error: its number and its message.
-inline void PrintTo(ErrorNumber number, std::ostream* out) {
-  *out << static_cast<int>(number) << " (" << error_message(number) << ")";
-}
-
-}  // namespace conventions
+#include "tests/support/printed_errors.h"
 
 namespace testing_support {
 
