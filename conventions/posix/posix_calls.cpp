@@ -20,11 +20,49 @@ int setrlimit_call(int resource, const struct rlimit* limit) {
 }
 
 constexpr PosixCalls REAL{
-    open_call,   ::close,      ::read,    ::write,      ::pread,        ::pwrite, ::fstat,    ::stat,
-    ::lstat,     ::ftruncate,  ::fchown,  ::fchmod,     fcntl_call,     ::rename, ::unlink,   ::getcwd,
-    ::realpath,  ::fdopendir,  ::readdir, ::closedir,   geteuid_call,   ::isatty, ioctl_call, ::tcgetattr,
-    ::tcsetattr, ::tcflush,    ::poll,    ::nanosleep,  ::sigaction,    ::raise,  ::dup2,     ::sigprocmask,
-    ::tcgetpgrp, getpgrp_call, ::_exit,   getegid_call, setrlimit_call,
+    // Descriptors
+    .open = open_call,
+    .close = ::close,
+    .read = ::read,
+    .write = ::write,
+    .dup2 = ::dup2,
+    .fcntl = fcntl_call,
+    .fstat = ::fstat,
+    // Files by handle and by path
+    .pread = ::pread,
+    .pwrite = ::pwrite,
+    .ftruncate = ::ftruncate,
+    .fchown = ::fchown,
+    .fchmod = ::fchmod,
+    .stat = ::stat,
+    .lstat = ::lstat,
+    .rename = ::rename,
+    .unlink = ::unlink,
+    // Directories and paths
+    .getcwd = ::getcwd,
+    .realpath = ::realpath,
+    .fdopendir = ::fdopendir,
+    .readdir = ::readdir,
+    .closedir = ::closedir,
+    // The terminal
+    .isatty = ::isatty,
+    .ioctl = ioctl_call,
+    .tcgetattr = ::tcgetattr,
+    .tcsetattr = ::tcsetattr,
+    .tcflush = ::tcflush,
+    .tcgetpgrp = ::tcgetpgrp,
+    // Waits and signals
+    .poll = ::poll,
+    .nanosleep = ::nanosleep,
+    .sigaction = ::sigaction,
+    .raise = ::raise,
+    .sigprocmask = ::sigprocmask,
+    // The process
+    .geteuid = geteuid_call,
+    .getegid = getegid_call,
+    .getpgrp = getpgrp_call,
+    .setrlimit = setrlimit_call,
+    .exit_now = ::_exit,
 };
 
 // Read by signal handlers too: a plain pointer, set before they can run.
