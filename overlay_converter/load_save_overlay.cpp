@@ -17,12 +17,6 @@ namespace {
 // The layout check reads the file in pieces of this size.
 constexpr std::int64_t CHECK_CHUNK_BYTES = 4096;
 
-void upper_case(std::string& name) {
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-}
-
 // The file that `name` stands for; empty when it stands for none, so that
 // the first read or write fails on a file number that is not open.
 std::string overlay_file_name(const std::string& name) {
@@ -91,7 +85,7 @@ void save(OverlayDataSet& data_set, const std::string& file) {
 }  // namespace
 
 void load_save_overlay(OverlayDataSet& data_set, std::string& name, float mode) {
-  upper_case(name);
+  name = conventions::dos_upper(name);
   const std::string file = overlay_file_name(name);
   if (mode == OVERLAY_LOAD) {
     load(data_set, file);

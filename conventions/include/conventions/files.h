@@ -16,6 +16,10 @@ inline constexpr int MODE_RANDOM = 4;
 inline constexpr int MODE_BINARY = 32;
 inline constexpr int DEFAULT_RECORD_LENGTH = -1;
 
+// The case of DOS names and of the command tail: the letters "a" to "z"
+// turned into upper case, every other byte unchanged.
+std::string dos_upper(std::string_view text);
+
 struct ResolvedName {
   std::string name;  // drive, ":", "\", the path, upper case
   bool wildcard = false;

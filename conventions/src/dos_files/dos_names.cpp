@@ -7,6 +7,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "conventions/files.h"
+
 namespace conventions {
 namespace {
 

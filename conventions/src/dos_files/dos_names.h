@@ -20,9 +20,6 @@ namespace conventions {
 // quote, "+,:;<=>[]|", the wildcards, the separators and the dot.
 bool is_name_character(unsigned char byte);
 
-// The letters "a" to "z" turned into upper case, every other byte unchanged.
-std::string dos_upper(std::string_view text);
-
 // Whether a host name is a valid 8.3 name as it stands (apart from case):
 // 1 to 8 name characters, optionally a dot and 1 to 3 more.
 bool is_short_name(std::string_view host_name);

@@ -25,7 +25,6 @@ struct HostPlace {
 };
 
 struct DosPath {
-  char drive = 'C';
   // The parts after "C:\" as the host is searched for them: the empty ones
   // of a doubled separator left out, the dot of an empty extension dropped.
   std::vector<std::string> parts;

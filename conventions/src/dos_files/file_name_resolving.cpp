@@ -17,8 +17,6 @@ constexpr std::string_view REFUSED_IN_NAMES = "\"+,:;<=>[]|";
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // One path part in its 8.3 shape: a 9th character of a name without a dot
 // gets a dot in front of it (LONGFILENAME becomes LONGFILE.NAM), and an
 // extension keeps its first three characters.
@@ -33,7 +31,7 @@ std::string shape_part(std::string_view part, bool& wildcard, Where where) {
   bool in_extension = false;
   std::size_t name_length = 0;
   std::size_t extension_length = 0;
-  for (const char c : part) {
+  for (const char c : dos_upper(part)) {
     if (c == '.') {
       if (in_extension) fail(BAD_FILE_NAME, where);
       in_extension = true;
@@ -43,7 +41,7 @@ std::string shape_part(std::string_view part, bool& wildcard, Where where) {
     if (c == '*' || c == '?') wildcard = true;
     if (!in_extension) {
       if (name_length < 8) {
-        shaped += upper(c);
+        shaped += c;
         ++name_length;
         continue;
       }
@@ -51,7 +49,7 @@ std::string shape_part(std::string_view part, bool& wildcard, Where where) {
       shaped += '.';
     }
     if (extension_length < 3) {
-      shaped += upper(c);
+      shaped += c;
       ++extension_length;
     }
   }
@@ -64,7 +62,7 @@ DosPath resolve_dos_path(std::string_view name, Where where) {
   std::string_view rest = name;
   if (name.size() >= 2 && name[1] == ':') {
     // C: is the host's root and the only drive.
-    if (upper(name[0]) != 'C') fail(DEVICE_UNAVAILABLE, where);
+    if (dos_upper(name.substr(0, 1)) != "C") fail(DEVICE_UNAVAILABLE, where);
     rest = name.substr(2);
   }
   DosPath path;

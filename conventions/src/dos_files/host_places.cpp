@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "conventions/files.h"
 #include "dos_files/dos_error_table.h"
 #include "dos_files/dos_name_memory.h"
 #include "dos_files/dos_names.h"

@@ -11,7 +11,6 @@
 #include "terminal/terminal.h"
 
 namespace conventions {
-namespace {}  // namespace
 
 std::string command_tail() {
   std::string_view raw = program_state().raw_tail;
@@ -19,11 +18,7 @@ std::string command_tail() {
   if (start == std::string_view::npos) return {};
   raw.remove_prefix(start);
   raw = raw.substr(0, raw.find_first_of(std::string_view("\r\0", 2)));
-  std::string tail(raw);
-  for (char& c : tail) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return tail;
+  return dos_upper(raw);
 }
 
 void show_error_report(ErrorNumber number, CallSite site) {

@@ -6,264 +6,265 @@ namespace conventions {
 namespace {
 
 // Code 0 is an empty cell; codes 1 to 31 and 127 are the screen's graphic
-// symbols, not control characters.
+// symbols, not control characters. The number beside an entry is its code,
+// one every eight.
 constexpr std::array<std::string_view, 256> SYMBOLS{
-    " ",
+    " ",  // 0
     "\xe2\x98\xba",
     "\xe2\x98\xbb",
     "\xe2\x99\xa5",
     "\xe2\x99\xa6",
     "\xe2\x99\xa3",
     "\xe2\x99\xa0",
-    "\xe2\x80\xa2",  // 0
-    "\xe2\x97\x98",
+    "\xe2\x80\xa2",
+    "\xe2\x97\x98",  // 8
     "\xe2\x97\x8b",
     "\xe2\x97\x99",
     "\xe2\x99\x82",
     "\xe2\x99\x80",
     "\xe2\x99\xaa",
     "\xe2\x99\xab",
-    "\xe2\x98\xbc",  // 8
-    "\xe2\x96\xba",
+    "\xe2\x98\xbc",
+    "\xe2\x96\xba",  // 16
     "\xe2\x97\x84",
     "\xe2\x86\x95",
     "\xe2\x80\xbc",
     "\xc2\xb6",
     "\xc2\xa7",
     "\xe2\x96\xac",
-    "\xe2\x86\xa8",  // 16
-    "\xe2\x86\x91",
+    "\xe2\x86\xa8",
+    "\xe2\x86\x91",  // 24
     "\xe2\x86\x93",
     "\xe2\x86\x92",
     "\xe2\x86\x90",
     "\xe2\x88\x9f",
     "\xe2\x86\x94",
     "\xe2\x96\xb2",
-    "\xe2\x96\xbc",  // 24
-    " ",
+    "\xe2\x96\xbc",
+    " ",  // 32
     "!",
     "\"",
     "#",
     "$",
     "%",
     "&",
-    "'",  // 32
-    "(",
+    "'",
+    "(",  // 40
     ")",
     "*",
     "+",
     ",",
     "-",
     ".",
-    "/",  // 40
-    "0",
+    "/",
+    "0",  // 48
     "1",
     "2",
     "3",
     "4",
     "5",
     "6",
-    "7",  // 48
-    "8",
+    "7",
+    "8",  // 56
     "9",
     ":",
     ";",
     "<",
     "=",
     ">",
-    "?",  // 56
-    "@",
+    "?",
+    "@",  // 64
     "A",
     "B",
     "C",
     "D",
     "E",
     "F",
-    "G",  // 64
-    "H",
+    "G",
+    "H",  // 72
     "I",
     "J",
     "K",
     "L",
     "M",
     "N",
-    "O",  // 72
-    "P",
+    "O",
+    "P",  // 80
     "Q",
     "R",
     "S",
     "T",
     "U",
     "V",
-    "W",  // 80
-    "X",
+    "W",
+    "X",  // 88
     "Y",
     "Z",
     "[",
     "\\",
     "]",
     "^",
-    "_",  // 88
-    "`",
+    "_",
+    "`",  // 96
     "a",
     "b",
     "c",
     "d",
     "e",
     "f",
-    "g",  // 96
-    "h",
+    "g",
+    "h",  // 104
     "i",
     "j",
     "k",
     "l",
     "m",
     "n",
-    "o",  // 104
-    "p",
+    "o",
+    "p",  // 112
     "q",
     "r",
     "s",
     "t",
     "u",
     "v",
-    "w",  // 112
-    "x",
+    "w",
+    "x",  // 120
     "y",
     "z",
     "{",
     "|",
     "}",
     "~",
-    "\xe2\x8c\x82",  // 120
-    "\xc3\x87",
+    "\xe2\x8c\x82",
+    "\xc3\x87",  // 128
     "\xc3\xbc",
     "\xc3\xa9",
     "\xc3\xa2",
     "\xc3\xa4",
     "\xc3\xa0",
     "\xc3\xa5",
-    "\xc3\xa7",  // 128
-    "\xc3\xaa",
+    "\xc3\xa7",
+    "\xc3\xaa",  // 136
     "\xc3\xab",
     "\xc3\xa8",
     "\xc3\xaf",
     "\xc3\xae",
     "\xc3\xac",
     "\xc3\x84",
-    "\xc3\x85",  // 136
-    "\xc3\x89",
+    "\xc3\x85",
+    "\xc3\x89",  // 144
     "\xc3\xa6",
     "\xc3\x86",
     "\xc3\xb4",
     "\xc3\xb6",
     "\xc3\xb2",
     "\xc3\xbb",
-    "\xc3\xb9",  // 144
-    "\xc3\xbf",
+    "\xc3\xb9",
+    "\xc3\xbf",  // 152
     "\xc3\x96",
     "\xc3\x9c",
     "\xc2\xa2",
     "\xc2\xa3",
     "\xc2\xa5",
     "\xe2\x82\xa7",
-    "\xc6\x92",  // 152
-    "\xc3\xa1",
+    "\xc6\x92",
+    "\xc3\xa1",  // 160
     "\xc3\xad",
     "\xc3\xb3",
     "\xc3\xba",
     "\xc3\xb1",
     "\xc3\x91",
     "\xc2\xaa",
-    "\xc2\xba",  // 160
-    "\xc2\xbf",
+    "\xc2\xba",
+    "\xc2\xbf",  // 168
     "\xe2\x8c\x90",
     "\xc2\xac",
     "\xc2\xbd",
     "\xc2\xbc",
     "\xc2\xa1",
     "\xc2\xab",
-    "\xc2\xbb",  // 168
-    "\xe2\x96\x91",
+    "\xc2\xbb",
+    "\xe2\x96\x91",  // 176
     "\xe2\x96\x92",
     "\xe2\x96\x93",
     "\xe2\x94\x82",
     "\xe2\x94\xa4",
     "\xe2\x95\xa1",
     "\xe2\x95\xa2",
-    "\xe2\x95\x96",  // 176
-    "\xe2\x95\x95",
+    "\xe2\x95\x96",
+    "\xe2\x95\x95",  // 184
     "\xe2\x95\xa3",
     "\xe2\x95\x91",
     "\xe2\x95\x97",
     "\xe2\x95\x9d",
     "\xe2\x95\x9c",
     "\xe2\x95\x9b",
-    "\xe2\x94\x90",  // 184
-    "\xe2\x94\x94",
+    "\xe2\x94\x90",
+    "\xe2\x94\x94",  // 192
     "\xe2\x94\xb4",
     "\xe2\x94\xac",
     "\xe2\x94\x9c",
     "\xe2\x94\x80",
     "\xe2\x94\xbc",
     "\xe2\x95\x9e",
-    "\xe2\x95\x9f",  // 192
-    "\xe2\x95\x9a",
+    "\xe2\x95\x9f",
+    "\xe2\x95\x9a",  // 200
     "\xe2\x95\x94",
     "\xe2\x95\xa9",
     "\xe2\x95\xa6",
     "\xe2\x95\xa0",
     "\xe2\x95\x90",
     "\xe2\x95\xac",
-    "\xe2\x95\xa7",  // 200
-    "\xe2\x95\xa8",
+    "\xe2\x95\xa7",
+    "\xe2\x95\xa8",  // 208
     "\xe2\x95\xa4",
     "\xe2\x95\xa5",
     "\xe2\x95\x99",
     "\xe2\x95\x98",
     "\xe2\x95\x92",
     "\xe2\x95\x93",
-    "\xe2\x95\xab",  // 208
-    "\xe2\x95\xaa",
+    "\xe2\x95\xab",
+    "\xe2\x95\xaa",  // 216
     "\xe2\x94\x98",
     "\xe2\x94\x8c",
     "\xe2\x96\x88",
     "\xe2\x96\x84",
     "\xe2\x96\x8c",
     "\xe2\x96\x90",
-    "\xe2\x96\x80",  // 216
-    "\xce\xb1",
+    "\xe2\x96\x80",
+    "\xce\xb1",  // 224
     "\xc3\x9f",
     "\xce\x93",
     "\xcf\x80",
     "\xce\xa3",
     "\xcf\x83",
     "\xc2\xb5",
-    "\xcf\x84",  // 224
-    "\xce\xa6",
+    "\xcf\x84",
+    "\xce\xa6",  // 232
     "\xce\x98",
     "\xce\xa9",
     "\xce\xb4",
     "\xe2\x88\x9e",
     "\xcf\x86",
     "\xce\xb5",
-    "\xe2\x88\xa9",  // 232
-    "\xe2\x89\xa1",
+    "\xe2\x88\xa9",
+    "\xe2\x89\xa1",  // 240
     "\xc2\xb1",
     "\xe2\x89\xa5",
     "\xe2\x89\xa4",
     "\xe2\x8c\xa0",
     "\xe2\x8c\xa1",
     "\xc3\xb7",
-    "\xe2\x89\x88",  // 240
-    "\xc2\xb0",
+    "\xe2\x89\x88",
+    "\xc2\xb0",  // 248
     "\xe2\x88\x99",
     "\xc2\xb7",
     "\xe2\x88\x9a",
     "\xe2\x81\xbf",
     "\xc2\xb2",
     "\xe2\x96\xa0",
-    "\xc2\xa0",  // 248
+    "\xc2\xa0",
 };
 
 }  // namespace
