@@ -1,7 +1,7 @@
 // The one runtime of a program: its ports to the host and every piece of
 // state that lives from the program's start to its end. The free functions
-// of the library act on the runtime in use; a program's start makes one,
-// and a test makes one of its own.
+// of the library act on the parts of the runtime in use, each through its
+// own accessor; a program's start makes one, and a test makes one of its own.
 #pragma once
 
 #include "dos_files/directory_search_state.h"
@@ -40,8 +40,8 @@ class Runtime {
   Runtime* previous_;
 };
 
-// The runtime in use: every print item and every read asks for it, so
-// the question costs no call.
+// The runtime in use, for the tests: the library itself reaches each part
+// through the part's own accessor.
 extern Runtime* runtime_in_use;
 inline Runtime& runtime() { return *runtime_in_use; }
 
