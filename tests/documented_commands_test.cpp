@@ -11,6 +11,7 @@
 // examples stands for examples/ of the source.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -174,6 +175,39 @@ TEST(DocumentedCommands, TheManualPagesExamplesEndAsTheySay) {
     ASSERT_FALSE(text.empty()) << page;
     EXPECT_GE(run_document(std::string(page) + "(1)", page_commands(text)), 3) << page;
   }
+}
+
+// The README's install under a prefix and its removal, run as written on
+// this build, with a prefix of the test's own for ~/.local: the documents
+// and the examples are under the prefix, lintian's overrides are not, and
+// the removal leaves not even an empty folder.
+TEST(DocumentedCommands, TheReadmesInstallUnderAPrefixGoesWithoutATrace) {
+  const std::string readme = read_file(SOURCE_DIR "/README.md");
+  TemporaryDirectory home;
+  const std::string prefix = home.file(".local");
+  int run = 0;
+  for (const std::string& line : readme_commands(readme, "Install")) {
+    const bool installs = line.rfind("cmake --install ", 0) == 0;
+    const bool removes = line.find("build/install_manifest.txt") != std::string::npos;
+    if (!installs && !removes) continue;
+    std::string command =
+        std::regex_replace(split_comment(line).command, std::regex("\\bbuild\\b"), BUILD_DIR);
+    command = std::regex_replace(command, std::regex("~/\\.local"), prefix);
+    const auto result = run_redirected("/bin/sh", {"-c", command}, "/");
+    ++run;
+    ASSERT_EQ(result.exit_code, 0) << line << "\n" << result.output;
+    if (installs) {
+      for (const char* installed : {"bin/kestrin", "share/man/man1", "share/doc/dos-console-tools/copyright",
+                                    "share/doc/dos-console-tools/examples/overlays/CASTLE.OVL",
+                                    "share/doc/dos-console-tools/examples/cd/answers.txt"}) {
+        EXPECT_TRUE(std::filesystem::exists(prefix + "/" + installed)) << installed;
+      }
+      EXPECT_FALSE(std::filesystem::exists(prefix + "/share/lintian")) << "the package's alone";
+    }
+  }
+  EXPECT_EQ(run, 3) << "the install and the two lines of its removal";
+  EXPECT_FALSE(std::filesystem::exists(prefix))
+      << "left behind: " << run_redirected("/usr/bin/find", {prefix}, "/").output;
 }
 
 // The parts of the reading above that a mistake would make silently pass.

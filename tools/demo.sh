@@ -140,7 +140,9 @@ pause "kestrin without arguments shows its usage banner"
 pause "morvelt converts the four overlay files, one line for each"
 status=0
 "$bin/morvelt" || status=$?
-say "morvelt ended with exit status $status. CASTLE.OVL has $(wc -l <CASTLE.OVL) lines now" \
+say "Each line runs the folder and the file's name together, with no \\ between" \
+  "them, as morvelt's DOS forerunner wrote them." \
+  "morvelt ended with exit status $status. CASTLE.OVL has $(wc -l <CASTLE.OVL) lines now" \
   "(1015 before). The selected entry of MINES.OVL names a record file, which" \
   "morvelt made empty: MINES.REC, $(wc -c <MINES.REC) bytes."
 mkdir before
@@ -165,6 +167,9 @@ if at_terminal; then
 else
   pause "kestrin shows CASTLE.OVL (without a terminal it does not pause)"
 fi
-"$bin/kestrin" castle.ovl
+# Ctrl-\ ends kestrin with exit status 131, and the demo goes on to its end.
+status=0
+"$bin/kestrin" castle.ovl || status=$?
+[ "$status" != 131 ] || say "" "Ctrl-\\ ended kestrin at a pause, with exit status 131."
 
 say "" "The programs are in ${bin/#$project\//}; README.md tells how to install them."

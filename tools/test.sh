@@ -4,6 +4,8 @@
 # check it (hardening too), runs the same tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then a short run of every fuzz target (clang 16:
 # clang 14 lacks std::source_location). Every build treats warnings as errors.
+# The builds have folders of their own (build-test/, build-sanitize/,
+# build-fuzz/): build/ is the README's, whatever its generator.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-build-deps.sh
@@ -11,18 +13,18 @@ jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-10}
 
 echo "== build and test (Release)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DWITH_BENCHMARKS=ON \
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DWITH_BENCHMARKS=ON \
   -DWARNINGS_AS_ERRORS=ON >/dev/null
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
+cmake --build build-test -j "$jobs"
+ctest --test-dir build-test --output-on-failure --no-tests=error -j "$jobs"
 
 echo "== package and lintian"
-rm -f build/*.deb
-cmake --build build --target package >/dev/null
+rm -f build-test/*.deb
+cmake --build build-test -j "$jobs" --target package >/dev/null
 # The tags of a program built without Debian's hardening; lintian shows some
 # of them only at --pedantic -I.
 hardening_tags='hardening-no-[a-z-]+|binary-has-unneeded-section'
-for package in build/*.deb; do
+for package in build-test/*.deb; do
   lintian --fail-on error,warning "$package"
   unhardened=$(lintian --pedantic -I "$package" 2>/dev/null | grep -E ": ($hardening_tags)( |$)" || true)
   if [ -n "$unhardened" ]; then
@@ -34,7 +36,7 @@ for package in build/*.deb; do
 done
 # lintian's tag for unchecked calls is overridden (packaging/lintian-overrides
 # says why), so the checked calls are looked for here.
-for program in build/bin/morvelt build/bin/tulvan build/bin/kestrin; do
+for program in build-test/bin/morvelt build-test/bin/tulvan build-test/bin/kestrin; do
   if ! grep -qE ' __[a-z0-9_]+_chk@' <<<"$(nm -D --undefined-only "$program")"; then
     echo "$program calls no checked variant of a libc call: built without _FORTIFY_SOURCE?"
     exit 1
