@@ -47,14 +47,18 @@ class FakeTerminal : public conventions::TerminalDevice {
   // Modes as found turned an Enter into a line feed.
   bool enter_as_line_feed = false;
   bool foreground = true;
+  // The keyboard can no longer be reached (a job that left the program behind).
+  bool keyboard_lost = false;
 
-  std::string output;            // every byte written and flushed
-  std::string error_output;      // every byte written to standard error
-  std::string given_back;        // keys put back into the keyboard's input
-  std::string restore_sequence;  // as last told
-  bool started = false;          // events watched
-  bool raw = false;              // the keyboard's raw modes on
-  bool restored = false;         // the keyboard's modes put back
+  std::string output;              // every byte written and flushed
+  std::string error_output;        // every byte written to standard error
+  std::string given_back;          // keys put back into the keyboard's input
+  std::string restore_sequence;    // as last told
+  bool started = false;            // events watched
+  bool raw = false;                // the keyboard's raw modes on
+  bool signal_keys_taken = false;  // the signal keys are the program's
+  int signal_keys_changes = 0;     // how often they were taken or left
+  bool restored = false;           // the keyboard's modes put back
 
   // Typing: on the keyboard when standard input is the terminal, else on
   // redirected standard input. `pause` lets time pass before what follows.
@@ -122,6 +126,13 @@ class FakeTerminal : public conventions::TerminalDevice {
     restored = true;
   }
   bool found_modes_turn_enter_into_line_feed() override { return enter_as_line_feed; }
+  bool take_signal_keys(bool taken) override {
+    if (keyboard_lost) return false;
+    signal_keys_taken = taken;
+    ++signal_keys_changes;
+    return true;
+  }
+  bool reach_keyboard() override { return !keyboard_lost; }
 
   std::optional<conventions::TerminalSize> window_size() override { return terminal_size; }
   void watch_events() override { started = true; }

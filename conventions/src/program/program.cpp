@@ -68,6 +68,12 @@ void break_program(Where where) {
   throw ProgramExit{end_pause() ? QUIT_EXIT_CODE : 0};
 }
 
+void keyboard_lost_end(Where where) {
+  terminal().discard_typeahead();
+  close_all_files(where);
+  throw ProgramExit{LOST_KEYBOARD_EXIT_CODE};
+}
+
 void quit_program(Where where) {
   terminal().discard_typeahead();
   close_all_files(where);
