@@ -8,10 +8,10 @@
 #include "printing/console_state.h"
 #include "program/end_pause.h"
 #include "program/program_state.h"
+#include "program/report_line.h"
 #include "terminal/terminal.h"
 
 namespace conventions {
-namespace {}  // namespace
 
 std::string command_tail() {
   std::string_view raw = program_state().raw_tail;
@@ -27,17 +27,8 @@ std::string command_tail() {
 }
 
 void show_error_report(ErrorNumber number, CallSite site) {
-  static const char HEX[] = "0123456789ABCDEF";
-  std::string place(9, ':');
-  for (int k = 0; k < 4; ++k) {
-    place[k] = HEX[(site.segment >> (12 - 4 * k)) & 15];
-    place[5 + k] = HEX[(site.offset >> (12 - 4 * k)) & 15];
-  }
-  std::string line(error_message(number));
-  line += " in module ";
-  line += program_state().module_name;
-  line += " at address ";
-  line += place;
+  const ReportLine report(number, program_state().module_name, site);
+  const std::string_view line = report.text();
   Terminal& port = terminal();
   if (!port.output_broken()) {
     console_straight_line_end();
@@ -46,7 +37,7 @@ void show_error_report(ErrorNumber number, CallSite site) {
     console_flush();
   }
   // Standard output cannot take it (or could not, just now): standard error does.
-  if (port.output_broken()) port.write_error_output("\r\n" + line + "\r\n");
+  if (port.output_broken()) port.write_error_output(report.with_line_ends());
 }
 
 void end_program(Where where) {
