@@ -196,3 +196,39 @@ TEST_F(DumbTerminal, GetsNoEscapeSequenceAndStillWaitsForKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// A terminal that answers nothing, or only some of the questions: the start
+// and the end together wait no more than the questions' own time.
+TEST(TerminalTest, ATerminalThatAnswersLittleCostsARunASecondAtMost) {
+  for (const bool answers_place : {false, true}) {
+    FakeTerminal fake;
+    fake.answers_questions = answers_place;
+    fake.terminal_class = -1;  // no class answer
+    Terminal terminal(fake);
+    terminal.start();
+    terminal.ask_cursor_position();
+    EXPECT_LE(fake.now(), Terminal::ANSWER_TIME_MS);
+    terminal.finish();
+    EXPECT_LE(fake.now(), conventions::TerminalConversation::LATEST_ANSWER_MS) << answers_place;
+    EXPECT_EQ(fake.given_back, "");
+  }
+}
+
+// However long the program was busy, what the keyboard holds at the end is
+// sorted into answers and keys before the keys are given back.
+TEST(TerminalTest, AnswersWaitingAtTheEndAreAnswersHoweverLongTheProgramWasBusy) {
+  FakeTerminal fake;
+  fake.answer_delay_ms = 700;
+  Terminal terminal(fake);
+  terminal.start();
+  terminal.ask_cursor_position();
+  fake.pause(900);
+  fake.type("q");
+  fake.work(3000);  // busy, reading nothing
+  terminal.finish();
+  EXPECT_EQ(fake.given_back, "q");
+}
+
+}  // namespace

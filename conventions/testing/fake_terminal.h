@@ -34,7 +34,7 @@ class FakeTerminal : public conventions::TerminalDevice {
   // How the fake answers the questions written to it.
   bool answers_questions = true;
   std::pair<int, int> cursor_at{1, 1};
-  int terminal_class = 64;
+  int terminal_class = 64;                   // -1: the class question goes unanswered
   std::optional<int> terminal_cursor_style;  // none: the terminal knows no style
   std::int64_t answer_delay_ms = 0;
 
@@ -73,6 +73,8 @@ class FakeTerminal : public conventions::TerminalDevice {
     events_.clear();
   }
   std::int64_t now() const { return now_; }
+  // The program works for `ms` without reading: the clock moves on.
+  void work(std::int64_t ms) { now_ += ms; }
 
   bool output_is_terminal() override { return output_terminal; }
   bool input_is_terminal() override { return input_terminal; }
@@ -165,7 +167,7 @@ class FakeTerminal : public conventions::TerminalDevice {
       if (rest.starts_with("\x1b[6n")) {
         reply = "\x1b[" + std::to_string(cursor_at.first) + ";" + std::to_string(cursor_at.second) + "R";
       } else if (rest.starts_with("\x1b[c")) {
-        reply = "\x1b[?" + std::to_string(terminal_class) + ";1;2c";
+        if (terminal_class >= 0) reply = "\x1b[?" + std::to_string(terminal_class) + ";1;2c";
       } else if (rest.starts_with("\x1bP$q q\x1b\\")) {
         reply = terminal_cursor_style ? "\x1bP1$r" + std::to_string(*terminal_cursor_style) + " q\x1b\\"
                                       : std::string("\x1bP0$r\x1b\\");
