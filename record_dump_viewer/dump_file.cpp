@@ -1,5 +1,6 @@
 #include "record_dump_viewer/dump_file.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "conventions/console.h"
@@ -16,6 +17,9 @@ using conventions::CONSOLE;
 using conventions::print_text;
 using conventions::SEP_LINE_END;
 using conventions::SEP_NONE;
+
+// The most bytes of whole lines read and printed at a time.
+constexpr std::int64_t READ_BYTES = 4096;
 
 // A counter in the number text form, followed by its blank. Counters of
 // files past 32 767 bytes no longer fit 16 bits; they keep the same form.
@@ -99,14 +103,21 @@ void dump_file(const std::string& file_name, const std::optional<std::string>& w
   show_header(file_name, file_size, width, line_count);
   conventions::wait_key();
 
-  int page_lines = 0;
+  // The lines up to the next pause are read and printed together, as
+  // many as fit in READ_BYTES (one at least): a read and a print for many
+  // lines, and no more memory for a wide line than for one.
+  const std::int64_t lines_a_read = std::clamp<std::int64_t>(READ_BYTES / width, 1, PAGE_LENGTH);
+  std::string lines;
+  std::int64_t page_lines = 0;
   std::int64_t lines_shown = 0;
   while (line_count >= 1) {
-    conventions::get_record(DUMP_FILE_NUMBER, line_buffer);
-    print_text(CONSOLE, line_buffer, SEP_LINE_END);
-    --line_count;
-    ++page_lines;
-    ++lines_shown;
+    const std::int64_t take = std::min({line_count, PAGE_LENGTH - page_lines, lines_a_read});
+    lines.resize(static_cast<std::size_t>(take * width));
+    conventions::get_record(DUMP_FILE_NUMBER, lines);
+    conventions::print_lines(CONSOLE, lines, static_cast<std::size_t>(width));
+    line_count -= take;
+    page_lines += take;
+    lines_shown += take;
     if (page_lines == PAGE_LENGTH) {
       pause_after(lines_shown);
       page_lines = 0;

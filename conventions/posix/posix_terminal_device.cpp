@@ -68,7 +68,7 @@ PosixTerminalDevice::PosixTerminalDevice(bool output_closed)
   }
   // Room for a full buffer and one more write of usual size, so that the
   // many small writes of a dump never make it grow.
-  buffer_.reserve((std::size_t{1} << 16) + 4096);
+  buffer_.reserve(OUTPUT_BUFFER_SIZE + 4096);
   struct stat output {};
   const bool pipe = posix_calls().fstat(STDOUT_FILENO, &output) == 0 &&
                     (S_ISFIFO(output.st_mode) || S_ISSOCK(output.st_mode));

@@ -23,6 +23,12 @@ class PrintTarget {
   // are translated in redirected output, stored as they are in a file).
   virtual void put(std::string_view bytes) = 0;
   virtual void line_end() = 0;
+  // The text of an item and the line end after it. A target may write
+  // them together faster: nothing reads the column between them.
+  virtual void put_line(std::string_view text) {
+    if (!text.empty()) put(text);
+    line_end();
+  }
   // Every byte of one print operation has been given: a target that gathers
   // them hands them on now, in one piece.
   virtual void end_item() {}

@@ -27,7 +27,7 @@ void Terminal::write(std::string_view bytes) {
   if (output_ != Output::WORKING) return;
   device_.write_output(bytes);
   buffered_ += bytes.size();
-  if (buffered_ >= FLUSH_SIZE) flush();
+  if (buffered_ >= TerminalDevice::OUTPUT_BUFFER_SIZE) flush();
 }
 
 void Terminal::flush() {
