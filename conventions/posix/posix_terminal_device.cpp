@@ -66,9 +66,9 @@ PosixTerminalDevice::PosixTerminalDevice(bool output_closed)
     keyboard_ = open_controlling_terminal();
     keyboard_opened_ = keyboard_ >= 0;
   }
-  // Room for a full buffer and one more write of usual size, so that the
-  // many small writes of a dump never make it grow.
-  buffer_.reserve(OUTPUT_BUFFER_SIZE + 4096);
+  // Room for a full buffer: the core writes it out before bytes that would
+  // overfill it, so that only a write larger than the buffer makes it grow.
+  buffer_.reserve(OUTPUT_BUFFER_SIZE);
   struct stat output {};
   const bool pipe = posix_calls().fstat(STDOUT_FILENO, &output) == 0 &&
                     (S_ISFIFO(output.st_mode) || S_ISSOCK(output.st_mode));

@@ -41,7 +41,7 @@ inline void print_item(PrintTarget& target, std::string_view text, Separator sep
 inline void print_lines(PrintTarget& target, std::string_view text, std::size_t width) {
   if (text.empty()) return;
   make_room_on_line(target, std::min(width, text.size()));
-  for (std::size_t at = 0; at < text.size(); at += width) target.put_line(text.substr(at, width));
+  target.put_lines(text, width);
   target.end_item();
 }
 

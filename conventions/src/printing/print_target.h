@@ -3,6 +3,7 @@
 // else, so each rule is written once for every kind of target.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace conventions {
@@ -28,6 +29,10 @@ class PrintTarget {
   virtual void put_line(std::string_view text) {
     if (!text.empty()) put(text);
     line_end();
+  }
+  // `text` cut into lines of `width` bytes, each as put_line writes it.
+  virtual void put_lines(std::string_view text, std::size_t width) {
+    for (std::size_t at = 0; at < text.size(); at += width) put_line(text.substr(at, width));
   }
   // Every byte of one print operation has been given: a target that gathers
   // them hands them on now, in one piece.

@@ -26,14 +26,27 @@ LineCopyForm chosen_line_copy_form();
 
 // Whole chunks are stored, so the copy may write this far past its end.
 inline constexpr std::size_t LINE_COPY_SLACK = 32;
-// The room the copy of a text of `size` bytes needs: each byte may become
-// two, the line end, and the slack.
+// The room the copy of `size` bytes in lines of `width` needs: each byte
+// may become two, a line end for each line, and the slack.
+constexpr std::size_t line_copy_room(std::size_t size, std::size_t width) {
+  return 2 * size + 2 * ((size + width - 1) / width) + LINE_COPY_SLACK;
+}
 constexpr std::size_t line_copy_room(std::size_t size) { return 2 * size + 2 + LINE_COPY_SLACK; }
 
-// Copies `text` and a line end to `out`, which has line_copy_room bytes;
-// returns the end of what was written. In the chosen form, or in `form`
-// (which must run here).
-char* copy_redirected_line(std::string_view text, char* out);
-char* copy_redirected_line(LineCopyForm form, std::string_view text, char* out);
+// Copies `text` cut into lines of `width` bytes (1 or more; the last may
+// be shorter), each with its line end, to `out`, which has line_copy_room
+// bytes; an empty text writes nothing. Returns the end of what was
+// written. In the chosen form, or in `form` (which must run here).
+char* copy_redirected_lines(std::string_view text, std::size_t width, char* out);
+char* copy_redirected_lines(LineCopyForm form, std::string_view text, std::size_t width, char* out);
+// One line: `text`, empty or not, and its line end.
+inline char* copy_redirected_line(std::string_view text, char* out) {
+  if (text.empty()) {
+    out[0] = '\r';
+    out[1] = '\n';
+    return out + 2;
+  }
+  return copy_redirected_lines(text, text.size(), out);
+}
 
 }  // namespace conventions

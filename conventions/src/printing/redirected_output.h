@@ -42,6 +42,11 @@ class RedirectedOutput final : public PrintTarget {
     fill_ += static_cast<std::size_t>(copy_redirected_line(text, out) - out);
     column_ = 0;
   }
+  void put_lines(std::string_view text, std::size_t width) override {
+    char* const out = room_for(line_copy_room(text.size(), width));
+    fill_ += static_cast<std::size_t>(copy_redirected_lines(text, width, out) - out);
+    if (!text.empty()) column_ = 0;
+  }
   void end_item() override {
     if (fill_ == 0) return;
     port_->write(std::string_view(gathered_.get(), fill_));
