@@ -11,7 +11,10 @@
 // - the bytes a terminal is sent for a page of 24 lines of 80 printable
 //   bytes, and the cursor moves among them.
 //
-//   kestrin_bench [RUNS]     RUNS pairs for each figure (31 when not given)
+//   kestrin_bench [RUNS [KESTRIN]]
+//
+// RUNS pairs for each figure (31 when not given); KESTRIN another build of
+// the program to measure in place of this one's (an older one, say).
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -38,7 +41,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string KESTRIN = PROGRAM_DIR "/kestrin";
+std::string KESTRIN = PROGRAM_DIR "/kestrin";
 const std::string KESTRIN_STATIC_RUNTIME = PROGRAM_DIR "/kestrin_static_runtime";
 const std::string FLOOR = PROGRAM_DIR "/kestrin_floor";
 const std::string MINIMAL = PROGRAM_DIR "/minimal_program";
@@ -337,6 +340,7 @@ void print_terminal_page() {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 31;
+  if (argc > 2) KESTRIN = fs::absolute(argv[2]).string();
   char pattern[] = "/tmp/kestrin_bench_XXXXXX";
   if (mkdtemp(pattern) == nullptr) return 1;
   const fs::path folder = pattern;

@@ -91,7 +91,9 @@ void PosixTerminalDevice::write_output(std::string_view bytes) {
   } else {
     buffer_.append(bytes);
   }
-  const void* line_end = bytes.empty() ? nullptr : memrchr(bytes.data(), '\n', bytes.size());
+  if (bytes.empty()) return;
+  // Most writes end with their line end: the last byte is looked at first.
+  const void* line_end = bytes.back() == '\n' ? &bytes.back() : memrchr(bytes.data(), '\n', bytes.size() - 1);
   if (line_end != nullptr) {
     finished_lines_ = start + static_cast<std::size_t>(static_cast<const char*>(line_end) - bytes.data()) + 1;
     signals::pending_output_finished_to(finished_lines_);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
@@ -72,12 +73,12 @@ char* copy_lines_sse2(const char* in, std::size_t size, std::size_t width, char*
 }
 
 // For the 8 bytes of a half chunk and the bits of its 10s and 13s: where
-// each byte goes (a line end's two places take nothing, 0x80), the 13 10
-// put into those places, and how many bytes the 8 become.
-struct Widening {
+// each byte goes (a line end's two places take nothing, 0x80) and the 13 10
+// put into those places; 32 bytes, so that an entry is one shift away and
+// its halves load aligned.
+struct alignas(CHUNK) Widening {
   std::array<std::uint8_t, CHUNK> from{};
   std::array<std::uint8_t, CHUNK> line_ends{};
-  std::uint8_t size = 0;
 };
 
 constexpr std::array<Widening, 256> make_widenings() {
@@ -94,20 +95,30 @@ constexpr std::array<Widening, 256> make_widenings() {
         widening.from[at++] = static_cast<std::uint8_t>(k);
       }
     }
-    widening.size = static_cast<std::uint8_t>(at);
   }
   return widenings;
 }
 
 constexpr std::array<Widening, 256> WIDENINGS = make_widenings();
 
+// How many bytes 8 become: one more for each 10 or 13.
+constexpr std::array<std::uint8_t, 256> make_widened_sizes() {
+  std::array<std::uint8_t, 256> sizes{};
+  for (unsigned bits = 0; bits < 256; ++bits) {
+    sizes[bits] = static_cast<std::uint8_t>(8 + std::popcount(bits));
+  }
+  return sizes;
+}
+
+constexpr std::array<std::uint8_t, 256> WIDENED_SIZES = make_widened_sizes();
+
 // The low 8 bytes of `half`, widened by the bits of their 10s and 13s.
 [[gnu::target("ssse3"), gnu::always_inline]] inline char* widen_half(__m128i half, unsigned bits, char* out) {
   const Widening& widening = WIDENINGS[bits];
-  const __m128i from = _mm_loadu_si128(reinterpret_cast<const __m128i*>(widening.from.data()));
-  const __m128i line_ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(widening.line_ends.data()));
+  const __m128i from = _mm_load_si128(reinterpret_cast<const __m128i*>(widening.from.data()));
+  const __m128i line_ends = _mm_load_si128(reinterpret_cast<const __m128i*>(widening.line_ends.data()));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_shuffle_epi8(half, from), line_ends));
-  return out + widening.size;
+  return out + WIDENED_SIZES[bits];
 }
 
 // As the SSE2 form, a chunk that holds a 10 or a 13 widened a half at a time.
