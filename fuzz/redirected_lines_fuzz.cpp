@@ -25,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Exactly the room asked for, so that a write past it is caught.
     std::vector<char> room(conventions::line_copy_room(text.size(), width));
     const char* const end = conventions::copy_redirected_lines(form, text, width, room.data());
-    if (std::string_view(room.data(), static_cast<std::size_t>(end - room.data())) != device.output)
-      std::abort();
+    if (std::string_view(room.data(), static_cast<std::size_t>(end - room.data())) != general) std::abort();
   }
   return 0;
 }
