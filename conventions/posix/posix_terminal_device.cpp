@@ -71,9 +71,9 @@ PosixTerminalDevice::PosixTerminalDevice(bool output_closed)
     keyboard_ = open_controlling_terminal();
     keyboard_opened_ = keyboard_ >= 0;
   }
-  // Room for a full buffer and one more write of usual size, so that the
-  // many small writes of a dump never make it grow.
-  buffer_.reserve((std::size_t{1} << 16) + 4096);
+  // Room for a full buffer: the core writes it out before bytes that would
+  // overfill it, so that only a write larger than the buffer makes it grow.
+  buffer_.reserve(OUTPUT_BUFFER_SIZE);
   struct stat output {};
   const bool pipe = posix_calls().fstat(STDOUT_FILENO, &output) == 0 &&
                     (S_ISFIFO(output.st_mode) || S_ISSOCK(output.st_mode));
@@ -96,7 +96,9 @@ void PosixTerminalDevice::write_output(std::string_view bytes) {
   } else {
     buffer_.append(bytes);
   }
-  const void* line_end = bytes.empty() ? nullptr : memrchr(bytes.data(), '\n', bytes.size());
+  if (bytes.empty()) return;
+  // Most writes end with their line end: the last byte is looked at first.
+  const void* line_end = bytes.back() == '\n' ? &bytes.back() : memrchr(bytes.data(), '\n', bytes.size() - 1);
   if (line_end != nullptr) {
     finished_lines_ = start + static_cast<std::size_t>(static_cast<const char*>(line_end) - bytes.data()) + 1;
     signals::pending_output_finished_to(finished_lines_);

@@ -28,6 +28,9 @@ constexpr int RANDOM_RECORD_LENGTH = 128;
 constexpr int SEQUENTIAL_RECORD_LENGTH = 512;
 constexpr int LONGEST_RECORD = 32767;
 constexpr std::size_t BINARY_READ_AHEAD = 64 * 1024;
+// A record read of at least this many bytes past what was read ahead goes
+// straight into the text: no copy, and no read-ahead for it.
+constexpr std::size_t BINARY_READ_STRAIGHT = 4 * 1024;
 constexpr std::uint32_t NEW_FILE_PERMISSIONS = 0666;
 
 bool shares_reading(int mode) { return mode == MODE_INPUT || mode == MODE_RANDOM || mode == MODE_BINARY; }
@@ -317,17 +320,25 @@ void read_binary(int handle, ByteFile& file, std::string& text, Where where) {
     }
     // A read of a regular file that gave less than asked met its end.
     if (file.read_end >= 0 && file.position >= file.read_end) break;
-    if (file.read_ahead.size() < BINARY_READ_AHEAD) file.read_ahead.resize(BINARY_READ_AHEAD);
+    const std::size_t rest = text.size() - taken;
+    const bool straight = rest >= BINARY_READ_STRAIGHT;
+    if (!straight && file.read_ahead.size() < BINARY_READ_AHEAD) file.read_ahead.resize(BINARY_READ_AHEAD);
+    char* const into = straight ? text.data() + taken : file.read_ahead.data();
+    const std::size_t asked = straight ? rest : file.read_ahead.size();
     std::size_t count = 0;
-    const HostError error =
-        file_system().read_at(handle, file.position, file.read_ahead.data(), file.read_ahead.size(), count);
+    const HostError error = file_system().read_at(handle, file.position, into, asked, count);
     if (error != HostError::NONE) {
       file.read_ahead_fill = 0;
       fail(dos_error(HostOperation::READ, error), where);
     }
-    file.read_ahead_start = file.position;
-    file.read_ahead_fill = count;
-    if (count < file.read_ahead.size()) file.read_end = file.position + static_cast<std::int64_t>(count);
+    if (count < asked) file.read_end = file.position + static_cast<std::int64_t>(count);
+    if (straight) {
+      taken += count;
+      file.position += static_cast<std::int64_t>(count);
+    } else {
+      file.read_ahead_start = file.position;
+      file.read_ahead_fill = count;
+    }
     if (count == 0) break;
   }
   if (taken < text.size()) std::memset(text.data() + taken, 0, text.size() - taken);

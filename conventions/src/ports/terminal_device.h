@@ -45,6 +45,10 @@ enum TerminalEvent : unsigned {
 
 class TerminalDevice {
  public:
+  // Buffered standard output goes out once it holds this much: the core
+  // flushes at this size, and the device keeps room for it.
+  static constexpr std::size_t OUTPUT_BUFFER_SIZE = std::size_t{1} << 16;
+
   virtual ~TerminalDevice() = default;
 
   // What the standard descriptors are, decided once at start.

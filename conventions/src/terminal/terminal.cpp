@@ -23,11 +23,17 @@ bool Terminal::takes_escapes() const {
   return !type.empty() && type != "dumb";
 }
 
+// What the buffer holds goes out before bytes that would overfill it: the
+// buffer keeps its size, and each write stays whole (a dump's line with its
+// line end goes out together).
 void Terminal::write(std::string_view bytes) {
   if (output_ != Output::WORKING) return;
+  if (buffered_ != 0 && buffered_ + bytes.size() > TerminalDevice::OUTPUT_BUFFER_SIZE) {
+    flush();
+    if (output_ != Output::WORKING) return;
+  }
   device_.write_output(bytes);
   buffered_ += bytes.size();
-  if (buffered_ >= FLUSH_SIZE) flush();
 }
 
 void Terminal::flush() {

@@ -33,8 +33,6 @@ class Terminal {
  public:
   // How long the start waits for the cursor's place.
   static constexpr int ANSWER_TIME_MS = 500;
-  // The buffered output goes out once it holds this much.
-  static constexpr std::size_t FLUSH_SIZE = std::size_t{1} << 16;
 
   explicit Terminal(TerminalDevice& device);
 
