@@ -283,6 +283,24 @@ TEST_P(StalledTerminal, StillLetsASignalEndOrStopTheProgram) {
 INSTANTIATE_TEST_SUITE_P(EndingAndStopping, StalledTerminal, ::testing::Values(SIGTERM, SIGHUP, SIGTSTP),
                          stop_name);
 
+// A signal the parent left ignored (nohup, a trap of the shell's) stays
+// ignored: the program waits on; the others still end it.
+TEST(IgnoredSignal, StaysIgnored) {
+  TemporaryDirectory directory;
+  write_lines(directory);
+  PtyScreen screen;
+  screen.start("/bin/sh", {"-c", "trap '' HUP USR1; exec " + KESTRIN + " data.bin 10"}, directory.path());
+  ASSERT_TRUE(screen.wait_for("(Hit key to begin dumping file to screen)")) << screen.screen_text();
+  screen.settle();
+  screen.send_signal(SIGHUP);
+  screen.send_signal(SIGUSR1);
+  screen.settle(200);
+  EXPECT_FALSE(screen.exited());
+  EXPECT_EQ(screen.wait_exit(100), -1);
+  screen.send_signal(SIGTERM);
+  EXPECT_EQ(screen.wait_exit(), 128 + SIGTERM);
+}
+
 // A reader who left is no reason to stop: SIGPIPE changes nothing.
 TEST(BrokenPipeSignal, ChangesNothing) {
   TemporaryDirectory directory;

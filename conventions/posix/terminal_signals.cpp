@@ -131,13 +131,23 @@ void continued() {
   screen_changed = 1;
 }
 
-void set_action(int signal_number, void (*handler)(int), const sigset_t& mask, int flags) {
+// The action of `signal_number`; the one it had before into `old` when asked.
+void set_action(int signal_number, void (*handler)(int), const sigset_t& mask, int flags,
+                struct sigaction* old = nullptr) {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = handler;
   action.sa_mask = mask;
   action.sa_flags = flags;
-  posix_calls().sigaction(signal_number, &action, nullptr);
+  if (posix_calls().sigaction(signal_number, &action, old) != 0 && old != nullptr) old->sa_handler = SIG_DFL;
+}
+
+// The signal to `handler`, unless the program's parent left it ignored
+// (nohup): then it stays ignored. One call for each signal but those.
+void take_unless_ignored(int signal_number, void (*handler)(int), const sigset_t& mask, int flags) {
+  struct sigaction old;
+  set_action(signal_number, handler, mask, flags, &old);
+  if (old.sa_handler == SIG_IGN) set_action(signal_number, SIG_IGN, mask, 0);
 }
 
 void set_default(int signal_number) {
@@ -151,12 +161,6 @@ void unblock(int signal_number) {
   sigemptyset(&set);
   sigaddset(&set, signal_number);
   posix_calls().sigprocmask(SIG_UNBLOCK, &set, nullptr);
-}
-
-bool ignored_by_parent(int signal_number) {
-  struct sigaction old;
-  if (posix_calls().sigaction(signal_number, nullptr, &old) != 0) return false;
-  return old.sa_handler == SIG_IGN;
 }
 
 sigset_t stop_mask() {
@@ -216,19 +220,19 @@ void install(int terminal_fd) {
   sigemptyset(&none);
   sigset_t all;
   sigfillset(&all);
+  // Held back while the handlers go in: one that the parent ignored, and
+  // that comes meanwhile, is dropped once it is ignored again.
+  sigset_t held;
+  posix_calls().sigprocmask(SIG_BLOCK, &all, &held);
   set_action(SIGINT, on_break, none, SA_RESTART);
   set_action(SIGPIPE, SIG_IGN, none, 0);
-  for (int signal_number : TERMINATING) {
-    if (!ignored_by_parent(signal_number)) set_action(signal_number, on_termination, all, 0);
-  }
-  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
-    if (!ignored_by_parent(signal_number)) set_action(signal_number, on_termination, all, 0);
-  }
-  for (int signal_number : STOPPING) {
-    if (!ignored_by_parent(signal_number)) set_action(signal_number, on_stop, stop_mask(), SA_RESTART);
-  }
+  for (int signal_number : TERMINATING) take_unless_ignored(signal_number, on_termination, all, 0);
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+    take_unless_ignored(signal_number, on_termination, all, 0);
+  for (int signal_number : STOPPING) take_unless_ignored(signal_number, on_stop, stop_mask(), SA_RESTART);
   set_action(SIGCONT, on_continue, none, SA_RESTART);
   set_action(SIGWINCH, on_window_change, none, SA_RESTART);
+  posix_calls().sigprocmask(SIG_SETMASK, &held, nullptr);
 }
 
 void keep_modes(int fd, const termios& found, const termios& own) {
