@@ -1,7 +1,10 @@
 // The open files of the run, as the file operations reach them by number.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "conventions/run_time_error.h"
 #include "dos_files/file_table.h"
@@ -17,6 +20,13 @@ inline OpenFile& open_file_of(int file_number, Where where) {
   return *file;
 }
 
+// Writes all of `bytes` at `offset` of the file open under `handle`, in as
+// many host writes as it takes; `written` counts the bytes that went. A
+// write that takes nothing and gives no reason is a full disk. Returns the
+// error, if any; never raises.
+std::optional<ErrorNumber> write_all(int handle, std::int64_t offset, std::string_view bytes,
+                                     std::size_t& written);
+
 // Writes out a MODE_OUTPUT file's buffer, emptying the file first when that
 // is pending; a file rewritten in place holds it until the close. Returns
 // the error, if any; never raises.
@@ -24,9 +34,13 @@ std::optional<ErrorNumber> write_out(OpenFile& file);
 
 // Closes a file taken from the table: its output written out, the handle
 // released, a replacing file put in the target's place, held content
-// written in place. After an error (`dropping`) a replacing file is removed,
-// held content dropped, and the target left as it was.
+// written in place; the handle of an input file that a save replaces next
+// is kept for it (FileToReplace). After an error (`dropping`) a replacing
+// file is removed, held content dropped, and the target left as it was.
 // Returns the first error, if any; never raises.
 std::optional<ErrorNumber> close_open_file(OpenFile& file, bool dropping);
+
+// Closes the handle kept for a save, if there is one; never raises.
+void close_file_to_replace() noexcept;
 
 }  // namespace conventions
