@@ -10,6 +10,7 @@
 #include <string>
 #include <variant>
 
+#include "conventions/console.h"
 #include "conventions/files.h"
 #include "conventions/run_time_error.h"
 #include "dos_files/dos_path.h"
@@ -82,8 +83,32 @@ struct HeldUntilClose {
 
 // MODE_OUTPUT: printed through the buffer, whose column the print rules count.
 struct OutputText : TransferBuffer {
+  // The column as of the buffer's first `counted` bytes. The bytes behind
+  // them are counted only when the column is asked for or they leave the
+  // buffer, and then only those behind the last 13, which sets it to 0: an
+  // item with a line end behind it is never counted at all.
   std::uint8_t column = 0;
+  std::size_t counted = 0;
   std::variant<WrittenStraight, WrittenBeside, HeldUntilClose> route;
+
+  // The column behind the last byte in the buffer.
+  std::uint8_t column_now() {
+    const char* const from = buffer.get() + counted;
+    const char* const end = buffer.get() + buffer_fill;
+    const char* byte = end;
+    while (byte != from && byte[-1] != '\r') --byte;
+    if (byte != from) column = 0;
+    for (; byte != end; ++byte) column = column_after_byte(column, *byte);
+    counted = buffer_fill;
+    return column;
+  }
+  // The buffer emptied, its bytes gone to the disk or held: the column
+  // counted first.
+  void empty_buffer() {
+    column_now();
+    buffer_fill = 0;
+    counted = 0;
+  }
 };
 
 // MODE_RANDOM: records written at their numbers.

@@ -51,7 +51,7 @@ std::optional<ErrorNumber> hold_output(OutputText& output, HeldUntilClose& held)
   } catch (const std::bad_alloc&) {
     error = OUT_OF_MEMORY;
   }
-  output.buffer_fill = 0;
+  output.empty_buffer();
   return error;
 }
 

@@ -43,7 +43,7 @@ std::optional<ErrorNumber> write_out(OpenFile& file) {
       write_all(file.handle, output->disk_offset, {output->buffer.get(), output->buffer_fill}, written);
   output->disk_offset += static_cast<std::int64_t>(written);
   // What did not go out is not tried again: the program ends with the error.
-  output->buffer_fill = 0;
+  output->empty_buffer();
   return error;
 }
 
