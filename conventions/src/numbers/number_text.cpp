@@ -238,8 +238,6 @@ SevenDigits seven_digits_in_general(const Single& single) {
   return {seven, p};
 }
 
-constexpr std::uint32_t EXACT_POWERS_OF_TEN[SINGLE_DIGITS + 2] = {
-    1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000};
 // The short way's fraction is a multiple of 2^-s for s up to this: never in
 // [0.4999999995, 0.5) (see short_seven_digits).
 constexpr int SHORT_SHIFT_LIMIT = 30;
