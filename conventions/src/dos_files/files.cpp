@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "dos_files/disk_writes.h"
 #include "dos_files/dos_error_table.h"
 #include "dos_files/dos_names.h"
 #include "dos_files/file_name_resolving.h"

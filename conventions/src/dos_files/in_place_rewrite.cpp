@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "conventions/run_time_error.h"
+#include "dos_files/disk_writes.h"
 #include "dos_files/dos_error_table.h"
-#include "dos_files/open_files.h"
 #include "ports/file_system_port.h"
 
 namespace conventions {

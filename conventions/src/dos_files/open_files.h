@@ -1,10 +1,7 @@
 // The open files of the run, as the file operations reach them by number.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <optional>
-#include <string_view>
 
 #include "conventions/run_time_error.h"
 #include "dos_files/file_table.h"
@@ -19,13 +16,6 @@ inline OpenFile& open_file_of(int file_number, Where where) {
   if (file == nullptr) fail(BAD_FILE_NAME_OR_NUMBER, where);
   return *file;
 }
-
-// Writes all of `bytes` at `offset` of the file open under `handle`, in as
-// many host writes as it takes; `written` counts the bytes that went. A
-// write that takes nothing and gives no reason is a full disk. Returns the
-// error, if any; never raises.
-std::optional<ErrorNumber> write_all(int handle, std::int64_t offset, std::string_view bytes,
-                                     std::size_t& written);
 
 // Writes out a MODE_OUTPUT file's buffer, emptying the file first when that
 // is pending; a file rewritten in place holds it until the close. Returns
