@@ -37,6 +37,8 @@ class CountingTerminal : public TerminalDevice {
   void raw_keyboard_modes() override {}
   void keyboard_modes_as_found() override {}
   bool found_modes_turn_enter_into_line_feed() override { return false; }
+  bool take_signal_keys(bool) override { return true; }
+  bool reach_keyboard() override { return true; }
   std::optional<TerminalSize> window_size() override { return TerminalSize{25, 80}; }
   void watch_events() override {}
   unsigned take_events() override { return EVENT_NONE; }

@@ -1,8 +1,10 @@
 // Converting a directory of 2 000 overlay files of 1015 lines with the real
 // morvelt, against `sed -i` rewriting copies of the same files (the same kind
 // of safe rewrite in place, doing almost nothing per line), and against the
-// floor: morvelt's host steps alone. Prints the ratios and, where strace is
-// installed, the system calls per overlay file.
+// floor: safe_replace_floor, the least work of a safe replace of each file
+// with its new bytes known beforehand. The three take turns (A B C A B C ...),
+// each on a fresh copy made before its clock starts. Prints the ratios and,
+// where strace is installed, the system calls per converted file.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,11 +28,14 @@ namespace fs = std::filesystem;
 
 constexpr int FILE_COUNT = 2000;
 constexpr int TURNS = 15;
-constexpr double GOAL_RATIO = 0.8;
-constexpr double GOAL_CALLS_PER_FILE = 15;
+constexpr double GOAL_RATIO = 0.6;
+constexpr double GOAL_CALLS_PER_FILE = 9;
+// The copies of one example whose system calls are counted.
+constexpr int COUNTED_COPIES = 200;
 
 const fs::path EXAMPLES = fs::path(__FILE__).parent_path().parent_path() / "examples" / "overlays";
 const std::string MORVELT = PROGRAM_DIR "/morvelt";
+const std::string FLOOR = PROGRAM_DIR "/safe_replace_floor";
 
 // Runs a program in `directory` with its output thrown away; its exit code.
 int run(const std::vector<std::string>& command, const fs::path& directory) {
@@ -52,21 +57,15 @@ int run(const std::vector<std::string>& command, const fs::path& directory) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 // A scratch directory with the 2 000 old-layout files, copies of the
 // examples, and what morvelt makes of each example.
 struct Scratch {
   fs::path root;
   fs::path originals;
   fs::path work;
+  fs::path converted;                 // what morvelt makes of each example, under its name
+  std::vector<std::string> examples;  // file k is a copy of examples[k % their count]
   std::vector<std::string> names;
-  std::vector<std::string> converted;  // file k becomes converted[k % examples]
   std::vector<bool> selects_record_file;
 
   Scratch() {
@@ -75,25 +74,36 @@ struct Scratch {
     root = pattern;
     originals = root / "originals";
     work = root / "work";
+    converted = root / "converted";
     fs::create_directory(originals);
     fs::create_directory(work);
-    std::vector<fs::path> examples;
-    for (const auto& entry : fs::directory_iterator(EXAMPLES)) examples.push_back(entry.path());
-    for (const fs::path& example : examples) {
+    fs::create_directory(converted);
+    std::vector<fs::path> paths;
+    for (const auto& entry : fs::directory_iterator(EXAMPLES)) paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
+    for (const fs::path& example : paths) {
       const fs::path alone = root / "alone";
       fs::create_directory(alone);
       fs::copy_file(example, alone / example.filename());
       if (run({MORVELT}, alone) != 0) std::abort();
-      converted.push_back(read_file(alone / example.filename()));
+      fs::copy_file(alone / example.filename(), converted / example.filename());
+      examples.push_back(example.filename().string());
       selects_record_file.push_back(fs::exists(alone / "MINES.REC"));
       fs::remove_all(alone);
     }
     for (int k = 0; k < FILE_COUNT; ++k) {
       char name[16];
       std::snprintf(name, sizeof name, "F%04d.OVL", k);
-      fs::copy_file(examples[static_cast<std::size_t>(k) % examples.size()], originals / name);
+      fs::copy_file(EXAMPLES / examples[static_cast<std::size_t>(k) % examples.size()], originals / name);
       names.emplace_back(name);
     }
+  }
+
+  // The floor's command: the new bytes of each example, in the files' order.
+  std::vector<std::string> floor_command() const {
+    std::vector<std::string> command{FLOOR};
+    for (const std::string& example : examples) command.push_back((converted / example).string());
+    return command;
   }
   ~Scratch() { fs::remove_all(root); }
 };
@@ -110,42 +120,6 @@ const fs::path& fresh_copy() {
   for (const auto& entry : fs::directory_iterator(s.work)) fs::remove_all(entry.path());
   for (const std::string& name : s.names) fs::copy_file(s.originals / name, s.work / name);
   return s.work;
-}
-
-// The least work a conversion can be: morvelt's host steps alone, with the
-// new bytes known beforehand. Each file is opened, looked at, read and
-// closed; the record file it selects is opened, looked at and closed; the
-// file is opened for writing and looked at, a new file is made beside it,
-// looked at, written and closed, and renamed over the file.
-int host_steps_alone(const fs::path& work) {
-  const Scratch& s = scratch();
-  std::vector<char> buffer(32 * 1024);
-  struct stat status {};
-  int made = 0;
-  for (std::size_t k = 0; k < s.names.size(); ++k) {
-    const std::string path = (work / s.names[k]).string();
-    const int in = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
-    if (in < 0 || fstat(in, &status) != 0 || pread(in, buffer.data(), buffer.size(), 0) < 0) return 1;
-    close(in);
-    const std::size_t example = k % s.converted.size();
-    if (s.selects_record_file[example]) {
-      const std::string record = (work / "MINES.REC").string();
-      int handle = open(record.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
-      if (handle < 0) handle = open(record.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-      if (handle < 0 || fstat(handle, &status) != 0) return 1;
-      close(handle);
-    }
-    const int target = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
-    if (target < 0 || fstat(target, &status) != 0) return 1;
-    const std::string beside = (work / (".~replacing-" + std::to_string(++made))).string();
-    const int out = open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
-    if (out < 0 || fstat(out, &status) != 0) return 1;
-    close(target);
-    const std::string& bytes = s.converted[example];
-    if (pwrite(out, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) return 1;
-    if (close(out) != 0 || rename(beside.c_str(), path.c_str()) != 0) return 1;
-  }
-  return 0;
 }
 
 // The median time of each peer, for the ratios printed at the end.
@@ -166,9 +140,10 @@ void BM_MorveltAgainstSedAndTheFloor(benchmark::State& state) {
     times[peer].push_back(spent.count());
     return spent.count();
   };
+  const std::vector<std::string> floor = scratch().floor_command();
   for (auto _ : state) {
     timed("sed -i", [&](const fs::path& directory) { return run(sed, directory); });
-    timed("host steps alone", host_steps_alone);
+    timed("the floor", [&](const fs::path& directory) { return run(floor, directory); });
     state.SetIterationTime(
         timed("morvelt", [](const fs::path& directory) { return run({MORVELT}, directory); }));
   }
@@ -181,12 +156,11 @@ void BM_MorveltAgainstSedAndTheFloor(benchmark::State& state) {
 
 BENCHMARK(BM_MorveltAgainstSedAndTheFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(TURNS);
 
-// The system calls of one whole run over a fresh directory, as strace counts
-// them; nothing when strace is not installed.
-std::optional<long> counted_calls() {
-  if (run({"strace", "-V"}, scratch().root) != 0) return std::nullopt;
+// The system calls of one whole morvelt run in `directory`, as strace
+// counts them; nothing when strace is not installed.
+std::optional<long> counted_calls(const fs::path& directory) {
   const fs::path counts = scratch().root / "strace-counts.txt";
-  if (run({"strace", "-f", "-c", "-o", counts.string(), MORVELT}, fresh_copy()) != 0) return std::nullopt;
+  if (run({"strace", "-f", "-c", "-o", counts.string(), MORVELT}, directory) != 0) return std::nullopt;
   std::ifstream in(counts);
   std::string line;
   std::optional<long> total;
@@ -200,6 +174,40 @@ std::optional<long> counted_calls() {
   return total;
 }
 
+// A directory of `copies` copies of `example`, none when `copies` is 0.
+fs::path copies_of(const std::string& example, int copies) {
+  const fs::path directory = scratch().root / "counted";
+  fs::remove_all(directory);
+  fs::create_directory(directory);
+  for (int k = 0; k < copies; ++k) {
+    fs::copy_file(EXAMPLES / example, directory / ("F" + std::to_string(k) + ".OVL"));
+  }
+  return directory;
+}
+
+// The system calls per converted file, the start-up's subtracted: of each
+// example on its own, and of the benchmark's whole directory.
+void report_calls() {
+  if (run({"strace", "-V"}, scratch().root) != 0) return;
+  const auto start_up = counted_calls(copies_of(scratch().examples.front(), 0));
+  if (!start_up) return;
+  const auto per_file = [&](const std::optional<long>& calls, int files) {
+    return calls ? static_cast<double>(*calls - *start_up) / files : -1.0;
+  };
+  std::printf(
+      "morvelt's system calls per converted file, as strace -f -c counts them, its start-up's "
+      "(%ld) subtracted\n(goal at most %.0f; a file whose selected entry names a record file adds "
+      "that file's open, status and close):\n",
+      *start_up, GOAL_CALLS_PER_FILE);
+  for (std::size_t e = 0; e < scratch().examples.size(); ++e) {
+    const std::string& example = scratch().examples[e];
+    std::printf("  %-12s %5.2f%s\n", example.c_str(),
+                per_file(counted_calls(copies_of(example, COUNTED_COPIES)), COUNTED_COPIES),
+                scratch().selects_record_file[e] ? "  (with its record file)" : "");
+  }
+  std::printf("  all %d files %5.2f\n", FILE_COUNT, per_file(counted_calls(fresh_copy()), FILE_COUNT));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -207,16 +215,18 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   if (medians.count("sed -i") != 0) {
     const double sed = medians["sed -i"];
-    std::printf("morvelt / sed -i, %d files of 1015 lines, medians of %d turns: %.2f (goal at most %.1f)\n",
-                FILE_COUNT, TURNS, medians["morvelt"] / sed, GOAL_RATIO);
-    std::printf("the floor, morvelt's host steps alone / sed -i:                %.2f\n",
-                medians["host steps alone"] / sed);
-  }
-  if (const auto calls = counted_calls()) {
+    const double floor = medians["the floor"];
+    const double morvelt = medians["morvelt"];
+    std::printf("%d files of 1015 lines, medians of %d turns, each peer on a fresh copy:\n", FILE_COUNT,
+                TURNS);
+    std::printf("  morvelt / sed -i:     %.2f (goal at most %.1f)\n", morvelt / sed, GOAL_RATIO);
+    std::printf("  morvelt / the floor:  %.2f\n", morvelt / floor);
     std::printf(
-        "morvelt's system calls per overlay file, as strace -f -c counts them: %.1f (goal at most %.0f)\n",
-        static_cast<double>(*calls) / FILE_COUNT, GOAL_CALLS_PER_FILE);
+        "  the floor / sed -i:   %.2f (safe_replace_floor: open, status, read, close, a new "
+        "file beside, write, close, rename)\n",
+        floor / sed);
   }
+  report_calls();
   benchmark::Shutdown();
   return 0;
 }

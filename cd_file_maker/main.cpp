@@ -22,7 +22,8 @@ constexpr conventions::ProgramAbout ABOUT{
     "  tulvan --version  shows the name and version\n"
     "\n"
     "Exit status: 0 at the end of the disc or after Ctrl-C; 255 after a run-time\n"
-    "error; 131 after Ctrl-\\ at \"Hit any key to return to system\".\n"
+    "error; 131 after Ctrl-\\ at \"Hit any key to return to system\"; 129 when the\n"
+    "keyboard was lost (the terminal hung up, or the job left tulvan behind).\n"
     "The manual page tells more: man tulvan\n",
     PROGRAM_VERSION};
 

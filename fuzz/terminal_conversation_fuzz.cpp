@@ -1,8 +1,9 @@
 // Random bytes from the terminal, at random times, while the questions of
 // the start and of the cursor style wait: nothing crashes or hangs, the keys
 // come out in the order they came and the same however the bytes are split,
-// bytes without an escape are keys, all of them, and an answer put among
-// keys is never one of them.
+// bytes without an escape are keys, all of them, whether or not the
+// questions are given up meanwhile, and an answer put among keys is never
+// one of them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -34,14 +35,17 @@ TerminalConversation asked() {
   return conversation;
 }
 
-// The bytes fed `step` at a time, `gap_ms` apart; the keys taken as they come.
-std::string keys_of(const std::string& bytes, std::size_t step, std::int64_t gap_ms) {
+// The bytes fed `step` at a time, `gap_ms` apart; the keys taken as they
+// come. With `quiet`, the keyboard had nothing more after each piece, so the
+// questions are given up once their time is over.
+std::string keys_of(const std::string& bytes, std::size_t step, std::int64_t gap_ms, bool quiet = false) {
   TerminalConversation conversation = asked();
   std::string keys;
   std::int64_t now = 0;
   for (std::size_t at = 0; at < bytes.size(); at += step) {
     conversation.tick(now);
     conversation.feed(std::string_view(bytes).substr(at, step), now);
+    if (quiet) conversation.quiet(now);
     while (conversation.has_key()) keys += static_cast<char>(conversation.take_key());
     now += gap_ms;
   }
@@ -63,8 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (gap_ms == 0) check(keys_of(bytes, step, 0) == keys);
   check(is_subsequence(keys_of(bytes, step, gap_ms), bytes));
   check(is_subsequence(keys_of(bytes, step, 3 * TerminalConversation::HOLD_TIME_MS), bytes));
+  check(is_subsequence(keys_of(bytes, step, gap_ms, true), bytes));
   if (bytes.find('\x1b') == std::string::npos) {
     check(keys == bytes);
+    check(keys_of(bytes, step, gap_ms, true) == bytes);
     // An answer among them, split anywhere, is taken and is no key.
     const std::size_t middle = bytes.size() / 2;
     const std::string with_answer = bytes.substr(0, middle) + "\x1bP1$r2 q\x1b\\" + bytes.substr(middle);

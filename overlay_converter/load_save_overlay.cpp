@@ -55,10 +55,9 @@ void open_record_file(const OverlayDataSet& data_set) {
 
 void load(OverlayDataSet& data_set, const std::string& file) {
   data_set.file_left_alone.clear();
-  if (!file.empty()) {
-    conventions::open_file(file, OVERLAY_FILE_NUMBER, conventions::DEFAULT_RECORD_LENGTH,
-                           conventions::MODE_INPUT);
-  }
+  // Opened for the save that follows too, which then asks the host nothing
+  // more of it.
+  if (!file.empty()) conventions::open_file_to_be_replaced(file, OVERLAY_FILE_NUMBER);
   const bool new_code_lines = read_old_layout(data_set);
   conventions::close_files({OVERLAY_FILE_NUMBER, RECORD_FILE_NUMBER});
   // Only a file whose code lines all carry their number can be a converted

@@ -27,20 +27,20 @@ class OldLayoutReader {
     value = static_cast<std::int16_t>(
         conventions::read_number_field(OVERLAY_FILE_NUMBER, NumberType::INT16, where));
   }
-  void text(std::string& text, Where where) {
-    text = conventions::read_text_line(OVERLAY_FILE_NUMBER, where);
-  }
+  // Into the text the data set holds, whose room serves again.
+  void text(std::string& text, Where where) { conventions::read_text_line(OVERLAY_FILE_NUMBER, text, where); }
   // The code is the line's first CODE_LENGTH bytes, blank-padded.
   void code(std::string& code, Where where) {
-    const std::string line = conventions::read_text_line(OVERLAY_FILE_NUMBER, where);
-    new_code_lines_ = new_code_lines_ && is_new_code_line(line);
-    code = conventions::store_fixed_text(line, CODE_LENGTH);
+    conventions::read_text_line(OVERLAY_FILE_NUMBER, line_, where);
+    new_code_lines_ = new_code_lines_ && is_new_code_line(line_);
+    code = conventions::store_fixed_text(line_, CODE_LENGTH);
     unescape_code(code);
   }
 
   bool new_code_lines() const { return new_code_lines_; }
 
  private:
+  std::string line_;
   bool new_code_lines_ = true;
 };
 

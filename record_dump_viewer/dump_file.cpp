@@ -1,6 +1,8 @@
 #include "record_dump_viewer/dump_file.h"
 
+#include <algorithm>
 #include <limits>
+#include <string_view>
 
 #include "conventions/console.h"
 #include "conventions/files.h"
@@ -16,6 +18,9 @@ using conventions::CONSOLE;
 using conventions::print_text;
 using conventions::SEP_LINE_END;
 using conventions::SEP_NONE;
+
+// The most bytes of whole lines read at a time.
+constexpr std::int64_t READ_BYTES = 64 * 1024;
 
 // A counter in the number text form, followed by its blank. Counters of
 // files past 32 767 bytes no longer fit 16 bits; they keep the same form.
@@ -94,29 +99,34 @@ void dump_file(const std::string& file_name, const std::optional<std::string>& w
   // The length is held in 64 bits, so that a file of any size is counted
   // and shown whole; up to 32 767 bytes this is the 16-bit count.
   const std::int64_t file_size = conventions::file_length_64(DUMP_FILE_NUMBER);
-  std::int64_t line_count = count_lines(file_size, width);
+  const std::int64_t line_count = count_lines(file_size, width);
 
   show_header(file_name, file_size, width, line_count);
   conventions::wait_key();
 
-  int page_lines = 0;
+  // The file is read a block of whole lines at a time, the one line after
+  // the count's included, and the block printed up to each pause in one
+  // call. A block is read whole even where fewer lines are left: past the
+  // end of the file it is NUL, and what lies past the lines is not shown.
+  const std::int64_t lines_a_read = std::max<std::int64_t>(1, READ_BYTES / width);
+  std::string lines(static_cast<std::size_t>(lines_a_read * width), '\0');
+  const std::string_view block(lines);
   std::int64_t lines_shown = 0;
-  while (line_count >= 1) {
-    conventions::get_record(DUMP_FILE_NUMBER, line_buffer);
-    print_text(CONSOLE, line_buffer, SEP_LINE_END);
-    --line_count;
-    ++page_lines;
-    ++lines_shown;
-    if (page_lines == PAGE_LENGTH) {
-      pause_after(lines_shown);
-      page_lines = 0;
+  for (std::int64_t lines_left = line_count + 1; lines_left > 0; lines_left -= lines_a_read) {
+    conventions::get_record(DUMP_FILE_NUMBER, lines);
+    const std::int64_t in_block = std::min(lines_left, lines_a_read);
+    for (std::int64_t done = 0; done < in_block;) {
+      const std::int64_t take = std::min(in_block - done, PAGE_LENGTH - lines_shown % PAGE_LENGTH);
+      conventions::print_lines(
+          CONSOLE,
+          block.substr(static_cast<std::size_t>(done * width), static_cast<std::size_t>(take * width)),
+          static_cast<std::size_t>(width));
+      done += take;
+      lines_shown += take;
+      // A pause after every page of the count's lines, not after the one more.
+      if (lines_shown % PAGE_LENGTH == 0 && lines_shown <= line_count) pause_after(lines_shown);
     }
   }
-
-  // The rest of a line rounded down, or a line wholly past the end.
-  line_buffer.assign(static_cast<std::size_t>(width), ' ');
-  conventions::get_record(DUMP_FILE_NUMBER, line_buffer);
-  print_text(CONSOLE, line_buffer, SEP_LINE_END);
 
   conventions::close_files({DUMP_FILE_NUMBER});
   conventions::end_program();

@@ -8,7 +8,7 @@
 namespace kestrin {
 
 inline constexpr std::int16_t DEFAULT_WIDTH = 80;
-inline constexpr int PAGE_LENGTH = 24;
+inline constexpr std::int64_t PAGE_LENGTH = 24;
 inline constexpr int DUMP_FILE_NUMBER = 1;
 
 // The width text read as a number and rounded, halves to the even one;

@@ -25,7 +25,8 @@ constexpr conventions::ProgramAbout ABOUT{
     "  kestrin --version  shows the name and version\n"
     "\n"
     "Exit status: 0 when done, also after \"Cannot open NAME\" for a file that is\n"
-    "not there; 255 after a run-time error; 131 after Ctrl-\\ at a wait for a key.\n"
+    "not there; 255 after a run-time error; 131 after Ctrl-\\ at a wait for a key;\n"
+    "129 when the keyboard was lost (the terminal hung up, or the job left kestrin).\n"
     "The manual page tells more: man kestrin\n",
     PROGRAM_VERSION};
 

@@ -603,6 +603,49 @@ TEST_F(ReplacingTest, AnotherErrorDropsTheNewContent) {
   EXPECT_TRUE(fake_.temporary_files().empty());
 }
 
+// A file read before it is replaced is opened once: the save takes the
+// handle that the read kept, and what it refuses stays refused.
+TEST_F(ReplacingTest, AFileReadForItsSaveIsOpenedOnce) {
+  open_file_to_be_replaced("data.ovl", 1);
+  EXPECT_EQ(read_text_line(1), "old contents");
+  close_files({1});
+  const int opens = fake_.calls(FileOperation::OPEN);
+  open_file_replacing("data.ovl", 1);
+  text_file_write(1, "new\r\n");
+  close_files({1});
+  EXPECT_EQ(fake_.calls(FileOperation::OPEN), opens);
+  EXPECT_EQ(fake_.contents("/work/data.ovl"), "new\r\n");
+  EXPECT_EQ(fake_.permissions_of("/work/data.ovl"), 0640u);
+  EXPECT_EQ(fake_.names("/work"), names_before_);
+  EXPECT_EQ(fake_.open_handles(), 0);
+
+  // A file the user may only read is read, and its save refused as ever.
+  fake_.set_user(1000);
+  fake_.add_file("/work/data.ovl", "old contents\r\n", 0444);
+  open_file_to_be_replaced("data.ovl", 1);
+  EXPECT_EQ(read_text_line(1), "old contents");
+  close_files({1});
+  EXPECT_EQ(error_of([] { open_file_replacing("data.ovl", 1); }), PATH_FILE_ACCESS_ERROR);
+  EXPECT_EQ(fake_.contents("/work/data.ovl"), "old contents\r\n");
+  EXPECT_EQ(fake_.open_handles(), 0);
+
+  // A handle that no save of its file takes is closed: by a save of
+  // another file, and by the end.
+  fake_.add_file("/work/data.ovl", "old contents\r\n", 0644);
+  fake_.add_file("/work/other.ovl", "other\r\n", 0644);
+  open_file_to_be_replaced("data.ovl", 1);
+  close_files({1});
+  open_file_replacing("other.ovl", 1);
+  EXPECT_EQ(fake_.open_handles(), 1);
+  close_files({1});
+  open_file_to_be_replaced("data.ovl", 1);
+  close_files({1});
+  EXPECT_EQ(fake_.open_handles(), 1);
+  close_all_files();
+  EXPECT_EQ(fake_.open_handles(), 0);
+  EXPECT_EQ(fake_.contents("/work/data.ovl"), "old contents\r\n");
+}
+
 // The new file beside the target takes the target's owner, group and
 // permissions; where the host will not give them, the target is rewritten
 // in place and keeps its own; a fault in giving them is its error.

@@ -76,6 +76,60 @@ TEST(HostLimits, MorveltWithTooLittleMemoryReportsItAndKeepsTheFile) {
   EXPECT_EQ(names_in(directory.path()), std::vector<std::string>{"BIG.OVL"}) << "nothing left beside it";
 }
 
+// From the least address space in which the loader gets the program going
+// up to where it runs through, in small steps: every run ends with exit code
+// 0, or 255 and the report "Out of memory"; none dies of a signal (an abort
+// before the report could be written, a core file).
+TEST(HostLimits, TooLittleMemoryFromTheFirstInstructionIsReportedNeverAnAbort) {
+  if (SANITIZED) GTEST_SKIP() << "no address-space limit under a sanitizer";
+  struct Program {
+    std::string name;
+    std::vector<std::string> arguments;
+    std::string typed;
+  };
+  const Program programs[] = {
+      {"kestrin", {"x.ovl", "40"}, ""},
+      {"morvelt", {}, ""},
+      {"tulvan", {}, "my.cd\rSolo\rFirst\r\rOpening\r61\r**\r\r\r"},
+  };
+  const std::string old_bytes = morvelt_test::old_layout(morvelt_test::sample_overlay());
+  for (const Program& program : programs) {
+    auto run_under = [&](long limit) {
+      testing_support::TemporaryDirectory directory;
+      directory.write("X.OVL", old_bytes);
+      std::vector<std::string> arguments{"--as=" + std::to_string(limit), PROGRAM_DIR "/" + program.name};
+      arguments.insert(arguments.end(), program.arguments.begin(), program.arguments.end());
+      return testing_support::run_redirected("/usr/bin/prlimit", arguments, directory.path(), program.typed);
+    };
+    auto loader_failed = [](const RunResult& result) {
+      return result.exit_code == 127 && (result.output.find("shared libraries") != std::string::npos ||
+                                         result.output.find("TLS") != std::string::npos);
+    };
+    // Where the loader gets through, in coarse steps; then the fine sweep.
+    constexpr long COARSE = 64 * 1024;
+    constexpr long FINE = 8 * 1024;
+    long limit = 4 * 1024 * 1024;
+    while (limit < 64 * 1024 * 1024 && loader_failed(run_under(limit))) limit += COARSE;
+    limit = std::max(limit - COARSE, 4L * 1024 * 1024);
+    int reports = 0;
+    int runs_through = 0;
+    for (int run = 0; run < 400 && runs_through < 3; ++run, limit += FINE) {
+      const RunResult result = run_under(limit);
+      if (loader_failed(result) && reports == 0 && runs_through == 0) continue;
+      if (result.exit_code == 0) {
+        ++runs_through;
+        continue;
+      }
+      ASSERT_EQ(result.exit_code, 255) << program.name << " under " << limit << ": " << result.output;
+      EXPECT_NE(result.output.find("Out of memory in module "), std::string::npos)
+          << program.name << " under " << limit << ": " << result.output;
+      ++reports;
+    }
+    EXPECT_GT(reports, 0) << program.name << ": the sweep never met too little memory";
+    EXPECT_EQ(runs_through, 3) << program.name << ": the sweep never got to enough memory";
+  }
+}
+
 TEST(HostLimits, MorveltUnderAFileSizeLimitReportsADiskFullAndKeepsTheFile) {
   // The new layout is longer than the old: a limit at the old size lets
   // the file be read and not written.

@@ -41,7 +41,7 @@ class KeyboardTest : public testing_support::ConsoleOnFakeTerminal {
   std::string read_line_of_what_is_typed_ahead() {
     std::string keys;
     for (;;) {
-      const Terminal::KeyRead read = terminal().read_key(0, false);
+      const Terminal::KeyRead read = terminal().read_key(terminal().now());
       if (read.outcome != Terminal::KeyRead::Outcome::BYTE) return keys;
       keys += static_cast<char>(read.byte);
     }
@@ -143,12 +143,12 @@ TEST_F(KeyboardTest, SeveralTargetsAreAssignedAllAtOnce) {
   EXPECT_EQ(city, "Oslo, N");
 
   // Too few items, too many, an overflow: nothing is assigned, then the
-  // input ends and the error leaves the targets as they were.
+  // keyboard goes and the end leaves the targets as they were.
   fake.type("Jones\rJones, 1, a, b\rJones, 99999, x\r");
   EXPECT_THROW(
       input_prompted("", true,
                      {InputTarget::of_text(name), InputTarget::of_int16(age), InputTarget::of_text(city)}),
-      RunTimeError);
+      ProgramExit);
   EXPECT_EQ(name, "Smith");
   EXPECT_EQ(age, 42);
   EXPECT_EQ(city, "Oslo, N");
@@ -185,26 +185,28 @@ TEST_F(KeyboardTest, RedoScreens) {
       {"", true, "x,y", false, {"x,y", "", "Redo from start", "", ""}, {4, 1}},
   };
   for (const Case& c : cases) {
-    start();
+    // A run of its own for each: the keyboard goes at its end.
+    FakeTerminal case_fake;
+    testing_support::TestRuntime case_runtime(case_fake);
+    conventions::start_console();
     std::int16_t number = 0;
     std::string text;
-    fake.type(c.typed);
-    fake.type("\r");  // then the input ends while the second question waits
+    case_fake.type(c.typed);
+    case_fake.type("\r");  // then the keyboard goes while the second question waits
     try {
       if (c.number) {
         input_prompted(c.prompt, c.suppress, {InputTarget::of_int16(number)});
       } else {
         input_prompted(c.prompt, c.suppress, {InputTarget::of_text(text)});
       }
-      ADD_FAILURE() << "the second question should have met the end of input";
-    } catch (const RunTimeError& error) {
-      EXPECT_EQ(error.number(), INPUT_PAST_END);
+      ADD_FAILURE() << "the second question should have lost the keyboard";
+    } catch (const ProgramExit& exit) {
+      EXPECT_EQ(exit.exit_code, conventions::LOST_KEYBOARD_EXIT_CODE);
     }
     for (int r = 1; r <= 5; ++r) EXPECT_EQ(row(r), c.rows[r - 1]) << c.prompt << " row " << r;
     EXPECT_EQ(console_cursor().row, c.cursor.row) << c.prompt;
     EXPECT_EQ(console_cursor().column, c.cursor.column) << c.prompt;
-    TearDown();
-    fake = FakeTerminal();
+    conventions::finish_console();
   }
 }
 
@@ -431,10 +433,59 @@ TEST_F(KeyboardTest, TheQuitKeyAtAWaitEndsTheProgram) {
     }
     EXPECT_EQ(fake.now(), typed_ahead ? 0 : 500);
     // The keys typed ahead go with it.
-    EXPECT_FALSE(terminal().read_key(0, false).outcome == Terminal::KeyRead::Outcome::BYTE);
+    EXPECT_FALSE(terminal().read_key(terminal().now()).outcome == Terminal::KeyRead::Outcome::BYTE);
     TearDown();
     fake = FakeTerminal();
   }
 }
 
 }  // namespace
+
+// On a terminal that answers nothing, an Esc is held while it might begin an
+// answer; what it means still depends on when it came, not on when it was let
+// go: Esc and then a key are two keys, Esc and a key together one Alt-key.
+TEST_F(KeyboardTest, AnEscHeldForAnAnswerMeansWhatItsOwnTimingSays) {
+  struct Case {
+    std::int64_t gap_ms;  // from the Esc to the key behind it
+    std::string line;
+  };
+  for (const Case& c : {Case{200, "d.cd"}, Case{0, "abc.cd"}}) {
+    FakeTerminal silent;
+    silent.answers_questions = false;
+    testing_support::TestRuntime run(silent);
+    conventions::start_console();
+    silent.type("abc");
+    silent.pause(100);
+    silent.type("\x1b");
+    silent.pause(c.gap_ms);
+    silent.type("d");
+    silent.pause(100);
+    silent.type(".cd\r");
+    EXPECT_EQ(read_line(), c.line) << c.gap_ms;
+    conventions::finish_console();
+  }
+}
+
+// A wait takes the terminal's signal keys for the program's while it waits,
+// and ends the program once the keyboard can no longer be reached.
+TEST_F(KeyboardTest, AWaitHoldsTheSignalKeysAndEndsWhenTheKeyboardIsLost) {
+  start();
+  fake.pause(100);
+  fake.type("x");
+  wait_key();
+  EXPECT_EQ(fake.signal_keys_changes, 2);
+  EXPECT_FALSE(fake.signal_keys_taken);
+
+  fake.keyboard_lost = true;
+  try {
+    wait_key();
+    ADD_FAILURE() << "a lost keyboard should end the program";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.exit_code, LOST_KEYBOARD_EXIT_CODE);
+  }
+  EXPECT_TRUE(terminal().keyboard_lost());
+  const std::size_t written = fake.output.size();
+  print_text(CONSOLE, "nobody sees this", SEP_LINE_END);
+  console_flush();
+  EXPECT_EQ(fake.output.size(), written);
+}

@@ -302,13 +302,14 @@ std::string general_text(float value) {
 }
 
 // Values at the borders of the short ways: whole numbers below 10^7, and
-// values from 1 up to 10^7, just inside and just outside, and roundings that
-// carry into a new digit or out of the fixed form.
+// values from 0.01 up to 10^7, just inside and just outside, and roundings
+// that carry into a new digit or out of the fixed form.
 TEST(NumberTextPaths, TheShortWaysGiveWhatTheGeneralPathGivesAtTheirBorders) {
-  const float edges[] = {1.0f,       9.9999995f, 99.999996f,  999999.94f, 1e6f,       8388607.5f,
-                         8388608.0f, 9999999.0f, 9999999.5f,  1e7f,       1234562.5f, 123456.25f,
-                         12345.125f, 1.98f,      36.32f,      149.13f,    0.85f,      4194303.75f,
-                         1.5f,       2.5f,       3.14159265f, 65535.996f, 16777215.0f};
+  const float edges[] = {1.0f,       9.9999995f,   99.999996f,    999999.94f, 1e6f,        8388607.5f,
+                         8388608.0f, 9999999.0f,   9999999.5f,    1e7f,       1234562.5f,  123456.25f,
+                         12345.125f, 1.98f,        36.32f,        149.13f,    0.85f,       4194303.75f,
+                         1.5f,       2.5f,         3.14159265f,   65535.996f, 16777215.0f, 0.1f,
+                         0.01f,      0.099999994f, 0.0099999998f, 0.0078125f, 0.27f,       0.05f};
   for (const float edge : edges) {
     for (const float sign : {1.0f, -1.0f}) {
       const float value = sign * edge;
@@ -320,12 +321,12 @@ TEST(NumberTextPaths, TheShortWaysGiveWhatTheGeneralPathGivesAtTheirBorders) {
   }
 }
 
-// Random singles from 1 up to 2^24, every exponent of the short way alike,
-// and the whole numbers among them.
+// Random singles from 2^-7 up to 2^24, every exponent of the short way
+// alike and those just below it, and the whole numbers among them.
 TEST(NumberTextPaths, RandomShortSinglesAgreeWithTheGeneralPath) {
   std::mt19937 random(7);
   for (int i = 0; i < 300000; ++i) {
-    const auto exponent_field = static_cast<std::uint32_t>(127 + random() % 24);
+    const auto exponent_field = static_cast<std::uint32_t>(120 + random() % 31);
     const auto bits = (exponent_field << 23) | (static_cast<std::uint32_t>(random()) & 0x807FFFFF);
     float value = from_bits(bits);
     if (i % 8 == 0) value = std::trunc(value);

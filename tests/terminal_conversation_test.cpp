@@ -87,22 +87,106 @@ TEST(TerminalConversationTest, BytesHeldAsAnAnswersStartAreLetGoInTime) {
   struct Case {
     std::string bytes;
     std::string keys;  // once let go
+    bool sure;         // only an answer begins so
   };
   const Case cases[] = {
-      {"\x1b", "\x1b"},          // a lone Esc typed while a question waits
-      {"\x1b[12;", "\x1b[12;"},  // keys may begin so
-      {"\x1b[?64;1", ""},        // only an answer begins so: dropped
+      {"\x1b", "\x1b", false},          // a lone Esc typed while a question waits
+      {"\x1b[12;", "\x1b[12;", false},  // keys may begin so
+      {"\x1b[?64;1", "", true},         // dropped
   };
+  constexpr std::int64_t HOLD = TerminalConversation::HOLD_TIME_MS;
   for (const Case& c : cases) {
     TerminalConversation conversation;
     conversation.ask_at_start(0);
-    conversation.feed(c.bytes, 100);
-    EXPECT_EQ(conversation.deadline(), 100 + TerminalConversation::HOLD_TIME_MS);
-    conversation.tick(100 + TerminalConversation::HOLD_TIME_MS - 1);
+    conversation.feed(c.bytes, 500);
+    // The hold time, or the questions' own time when no answer is sure to come.
+    EXPECT_EQ(conversation.deadline(), c.sure ? 500 + HOLD : TerminalConversation::LATEST_ANSWER_MS);
+    conversation.tick(500 + HOLD - 1);
     EXPECT_FALSE(conversation.has_key()) << ::testing::PrintToString(c.bytes);
-    conversation.tick(100 + TerminalConversation::HOLD_TIME_MS);
+    conversation.tick(500 + HOLD);
     EXPECT_EQ(keys_of(conversation), c.keys) << ::testing::PrintToString(c.bytes);
-    EXPECT_EQ(conversation.deadline(), std::nullopt);
+  }
+}
+
+TEST(TerminalConversationTest, QuestionsWaitTheirTimeAndLongerOnlyForAnAnswerOnItsWay) {
+  constexpr std::int64_t DUE = TerminalConversation::LATEST_ANSWER_MS;
+  // Nothing came: given up once their time is over and nothing more was there.
+  TerminalConversation silent;
+  silent.ask_at_start(0);
+  silent.quiet(DUE - 1);
+  EXPECT_TRUE(silent.questions_waiting());
+  EXPECT_EQ(silent.deadline(), DUE);
+  silent.quiet(DUE);
+  EXPECT_FALSE(silent.questions_waiting());
+  EXPECT_EQ(silent.deadline(), std::nullopt);
+
+  // A lone Esc held then is a key, with the time it came.
+  TerminalConversation esc;
+  esc.ask_at_start(0);
+  esc.feed("\x1b", DUE - 200);
+  esc.quiet(DUE);
+  ASSERT_TRUE(esc.has_key());
+  EXPECT_EQ(esc.next_key_at(), DUE - 200);
+  EXPECT_EQ(keys_of(esc), "\x1b");
+
+  // The start of an answer that only an answer has: its hold time counts.
+  TerminalConversation coming;
+  coming.ask_at_start(0);
+  coming.feed("\x1b[?6", DUE - 10);
+  coming.quiet(DUE);
+  EXPECT_TRUE(coming.questions_waiting());
+  coming.feed("4;1c", DUE + 500);
+  EXPECT_FALSE(coming.questions_waiting());
+  EXPECT_EQ(keys_of(coming), "");
+}
+
+TEST(TerminalConversationTest, AKeyHeldAsAnAnswersStartKeepsTheTimeItCame) {
+  TerminalConversation conversation;
+  conversation.ask_at_start(0);
+  conversation.feed("\x1b", 100);
+  conversation.feed("d", 300);
+  ASSERT_TRUE(conversation.has_key());
+  EXPECT_EQ(conversation.next_key_at(), 100);
+  EXPECT_EQ(conversation.take_key(), 0x1b);
+  EXPECT_EQ(conversation.next_key_at(), 300);
+  EXPECT_EQ(conversation.take_key(), 'd');
+}
+
+TEST(TerminalConversationTest, AnAnswerOfAnyLengthIsTakenWholeAndNeverTyped) {
+  std::string features;
+  for (int feature = 1; features.size() < 200; ++feature) features += ";" + std::to_string(feature);
+  struct Case {
+    std::string answer;
+    std::optional<int> terminal_class;  // after the start's questions
+    std::optional<int> style;           // after the cursor style's
+  };
+  const Case cases[] = {
+      {"\x1b[?64" + features.substr(0, 70) + "c", 64, std::nullopt},
+      {"\x1b[?65" + features + "c", 65, std::nullopt},
+      {"\x1bP1$r" + std::string(90, '0') + "2 q\x1b\\", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t piece : {std::size_t{1}, std::size_t{7}, c.answer.size()}) {
+      TerminalConversation conversation;
+      conversation.ask_at_start(0);
+      conversation.feed("\x1b[1;1R", 0);
+      const bool about_style = c.answer[1] == 'P';
+      if (about_style) {
+        conversation.feed("\x1b[?64c", 0);
+        conversation.ask_cursor_style(0);
+      }
+      conversation.feed("a", 1);
+      for (std::size_t at = 0; at < c.answer.size(); at += piece)
+        conversation.feed(c.answer.substr(at, piece), 2);
+      conversation.feed("b", 3);
+      EXPECT_EQ(keys_of(conversation), "ab") << c.answer.size() << " in pieces of " << piece;
+      EXPECT_EQ(conversation.waiting_for(conventions::Question::TERMINAL_CLASS), about_style);
+      if (!about_style) {
+        EXPECT_FALSE(conversation.questions_waiting());
+        EXPECT_EQ(conversation.ask_cursor_style(4).empty(), c.terminal_class < 62);
+      }
+      EXPECT_EQ(conversation.cursor_style(), c.style);
+    }
   }
 }
 
@@ -188,10 +272,10 @@ TEST(TerminalConversationTest, TheQuitKeyEndsAWaitWhetherTypedAheadOrMeanwhile) 
 
 TEST(TerminalConversationTest, AnEnterTypedBeforeTheStartCameAsALineFeed) {
   TerminalConversation through_line_modes;
-  through_line_modes.typed_before_start("ta.cd\nA\n", true);
+  through_line_modes.typed_before_start("ta.cd\nA\n", true, 0);
   EXPECT_EQ(keys_of(through_line_modes), "ta.cd\rA\r");
   TerminalConversation raw;
-  raw.typed_before_start("a\nb", false);
+  raw.typed_before_start("a\nb", false, 0);
   EXPECT_EQ(keys_of(raw), "a\nb");
 }
 

@@ -127,6 +127,72 @@ TEST(TerminalPty, ATerminalThatTakesNoEscapeSequenceGetsNone) {
   }
 }
 
+// Answers the cursor's place, and nothing else.
+std::string place_only(std::string_view answer) { return answer.ends_with("R") ? std::string(answer) : ""; }
+std::string none(std::string_view) { return ""; }
+
+// On a terminal that answers nothing, or only where the cursor is, a lone
+// Esc may be held as the start of an answer; it is still the key it was
+// when typed: Esc, then d.cd 0.2 s later, clears the line before the name.
+TEST(TerminalPty, OnATerminalThatAnswersLittleEveryKeyMeansWhatItMeansOnAFastOne) {
+  for (const auto answers : {none, place_only}) {
+    TemporaryDirectory directory;
+    PtyScreen screen;
+    screen.rewrite_answers(answers);
+    screen.start(TULVAN, {}, directory.path());
+    ASSERT_TRUE(screen.wait_for("Filename?")) << screen.screen_text();
+    screen.type("abc");
+    screen.settle(100);
+    screen.type("\x1b");
+    screen.settle(200);
+    screen.type("d.cdx");
+    screen.settle(100);
+    screen.type("\x1b[D");  // Left, onto the x, and Del
+    screen.type("\x1b[3~");
+    screen.settle(100);
+    screen.type("\rA\rT\r**\r\r\r");
+    EXPECT_EQ(screen.wait_exit(), 0) << screen.screen_text();
+    EXPECT_EQ(directory.read("D.CD").size(), 230u) << screen.screen_text();
+  }
+}
+
+// The answers came while tulvan read its answers from a slow pipe and did
+// not look at the keyboard: at its end they are read as answers, not given
+// to the shell as keys.
+TEST(TerminalPty, AnswersThatCameWhileTheProgramWasBusyAreNotLeftForTheShell) {
+  TemporaryDirectory directory;
+  directory.write("answers.txt", "la.cd\nA\nT\n**\n\n\n");
+  PtyScreen screen;
+  screen.hold_answers();
+  screen.start_under_shell("/bin/sh", {"-c", "(sleep 2.5; cat answers.txt) | " + TULVAN}, directory.path());
+  ASSERT_TRUE(screen.wait_for("Filename?")) << screen.screen_text();
+  screen.settle(300);
+  screen.release_answers();  // after the start stopped waiting for them
+  ASSERT_TRUE(screen.wait_for("[left:]", 10000)) << screen.screen_text();
+  EXPECT_EQ(screen.wait_exit(), 0);
+  EXPECT_EQ(directory.read("LA.CD").size(), 230u);
+}
+
+// A terminal with many features tells them all: an answer far longer than
+// any the program reads is taken whole, and none of it is typed.
+TEST(TerminalPty, AnAnswerOfAnyLengthIsNeverTyped) {
+  std::string features = "64";
+  for (int feature = 1; features.size() < 100; ++feature) features += ";" + std::to_string(feature);
+  TemporaryDirectory directory;
+  PtyScreen screen;
+  screen.identify_as(features);
+  screen.rewrite_answers([](std::string_view answer) {
+    if (!answer.starts_with("\x1bP")) return std::string(answer);
+    return "\x1bP1$r" + std::string(90, '0') + "2 q\x1b\\";  // the cursor style, at length
+  });
+  screen.start(TULVAN, {}, directory.path());
+  ASSERT_TRUE(screen.wait_for("Filename?")) << screen.screen_text();
+  screen.settle(200);
+  screen.type("la.cd\rA\rT\r**\r\r\r");
+  EXPECT_EQ(screen.wait_exit(), 0) << screen.screen_text();
+  EXPECT_EQ(directory.read("LA.CD").size(), 230u) << screen.screen_text();
+}
+
 TEST(TerminalPty, AStandardInputThatFailsIsADeviceError) {
   TemporaryDirectory directory;
   PtyScreen screen;

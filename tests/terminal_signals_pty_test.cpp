@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <regex>
 #include <string>
@@ -243,6 +244,62 @@ TEST(WindowSize, ANewSizeRedrawsTheScreen) {
   screen.type("1\r**\r\r\r");
   EXPECT_EQ(screen.wait_exit(), 0);
   expect_terminal_as_found(screen);
+}
+
+// A terminal that takes no more output (a frozen link, a suspended
+// emulator) while kestrin writes a page to it: a signal that ends or stops
+// the program acts all the same, the terminal put back as far as it takes
+// it in the time a signal has.
+class StalledTerminal : public ::testing::TestWithParam<int> {};
+
+TEST_P(StalledTerminal, StillLetsASignalEndOrStopTheProgram) {
+  TemporaryDirectory directory;
+  directory.write("WIDE.BIN", std::string(30 * 32767, 'w'));
+  PtyScreen screen;
+  screen.start_under_shell(KESTRIN, {"wide.bin", "32767"}, directory.path());
+  ASSERT_TRUE(screen.wait_for("(Hit key to begin dumping file to screen)")) << screen.screen_text();
+  screen.settle();
+  screen.stop_reading();
+  screen.type("x");  // the page of 24 lines is far more than the terminal holds
+  usleep(300 * 1000);
+  ASSERT_FALSE(screen.wait_ended(0)) << "kestrin should be waiting for the terminal";
+  screen.send_signal(GetParam());
+  // The handler gives up what the terminal does not take within its time.
+  if (GetParam() == SIGTSTP) {
+    EXPECT_TRUE(screen.wait_stopped(1000));
+  } else {
+    EXPECT_TRUE(screen.wait_ended(1000));
+  }
+  screen.stop_reading(false);
+  ASSERT_TRUE(screen.wait_for(
+      GetParam() == SIGTSTP ? "[stopped" : "[exit " + std::to_string(128 + GetParam()) + "]", 10000))
+      << screen.screen_text();
+  if (GetParam() == SIGTSTP) {
+    screen.type("\n");  // fg: the page goes on
+    screen.send_signal(SIGTERM);
+  }
+  EXPECT_EQ(screen.wait_exit(10000), 128 + (GetParam() == SIGTSTP ? SIGTERM : GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(EndingAndStopping, StalledTerminal, ::testing::Values(SIGTERM, SIGHUP, SIGTSTP),
+                         stop_name);
+
+// A signal the parent left ignored (nohup, a trap of the shell's) stays
+// ignored: the program waits on; the others still end it.
+TEST(IgnoredSignal, StaysIgnored) {
+  TemporaryDirectory directory;
+  write_lines(directory);
+  PtyScreen screen;
+  screen.start("/bin/sh", {"-c", "trap '' HUP USR1; exec " + KESTRIN + " data.bin 10"}, directory.path());
+  ASSERT_TRUE(screen.wait_for("(Hit key to begin dumping file to screen)")) << screen.screen_text();
+  screen.settle();
+  screen.send_signal(SIGHUP);
+  screen.send_signal(SIGUSR1);
+  screen.settle(200);
+  EXPECT_FALSE(screen.exited());
+  EXPECT_EQ(screen.wait_exit(100), -1);
+  screen.send_signal(SIGTERM);
+  EXPECT_EQ(screen.wait_exit(), 128 + SIGTERM);
 }
 
 // A reader who left is no reason to stop: SIGPIPE changes nothing.

@@ -27,7 +27,7 @@ using Outcome = Terminal::KeyRead::Outcome;
 std::string keys_read(Terminal& terminal) {
   std::string keys;
   for (;;) {
-    const Terminal::KeyRead read = terminal.read_key(-1, false);
+    const Terminal::KeyRead read = terminal.read_key(std::nullopt);
     if (read.outcome != Outcome::BYTE) return keys;
     keys += static_cast<char>(read.byte);
   }
@@ -45,9 +45,9 @@ TEST(TerminalTest, AnswersAreNeverKeysHoweverLateTheyCome) {
     std::int64_t delay_ms;
     bool answers;
   };
-  // On time, after the start has stopped waiting, after the first keys, and
-  // a terminal that answers nothing.
-  for (const Case c : {Case{10, true}, Case{800, true}, Case{1500, true}, Case{0, false}}) {
+  // On time, after the start has stopped waiting, after the first keys at
+  // the last moment, and a terminal that answers nothing.
+  for (const Case c : {Case{10, true}, Case{800, true}, Case{950, true}, Case{0, false}}) {
     FakeTerminal fake;
     fake.answer_delay_ms = c.delay_ms;
     fake.answers_questions = c.answers;
@@ -78,7 +78,7 @@ TEST(TerminalTest, KeysNotTakenAreGivenBackWithoutTheAnswers) {
   terminal.ask_cursor_position();
   fake.pause(600);
   fake.type("q\r");
-  EXPECT_EQ(terminal.read_key(-1, false).byte, 'a');
+  EXPECT_EQ(terminal.read_key(std::nullopt).byte, 'a');
   terminal.finish();
   EXPECT_EQ(fake.given_back, "bq\r");
 }
@@ -97,10 +97,12 @@ TEST(TerminalTest, ACtrlBreakEndsEveryReadThatWaits) {
     bool ended_by_break = false;
     switch (read) {
       case Read::KEY:
-        ended_by_break = terminal.read_key(-1, true).outcome == Outcome::BREAK;
+        ended_by_break =
+            terminal.read_key(std::nullopt, Terminal::OnBreak::ENDS_READ).outcome == Outcome::BREAK;
         break;
       case Read::INPUT_BYTE:
-        ended_by_break = terminal.read_input_byte(true).outcome == Outcome::BREAK;
+        ended_by_break =
+            terminal.read_input_byte(Terminal::InputWait::UNTIL_IT_COMES).outcome == Outcome::BREAK;
         break;
       case Read::WAIT:
         ended_by_break = terminal.wait_new_key() == Terminal::WaitEnd::BREAK;
@@ -147,7 +149,7 @@ TEST(TerminalTest, AFailingInputIsNoEndOfInput) {
   fake.input_terminal = false;
   fake.input_error = HostError::IS_A_DIRECTORY;
   Terminal terminal(fake);
-  const Terminal::KeyRead read = terminal.read_input_byte(true);
+  const Terminal::KeyRead read = terminal.read_input_byte(Terminal::InputWait::UNTIL_IT_COMES);
   EXPECT_EQ(read.outcome, Outcome::FAILED);
   EXPECT_EQ(read.error, HostError::IS_A_DIRECTORY);
 }
@@ -191,6 +193,42 @@ TEST_F(DumbTerminal, GetsNoEscapeSequenceAndStillWaitsForKeys) {
     EXPECT_EQ(fake.restore_sequence, "") << name;
     fake = FakeTerminal();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A terminal that answers nothing, or only some of the questions: the start
+// and the end together wait no more than the questions' own time.
+TEST(TerminalTest, ATerminalThatAnswersLittleCostsARunASecondAtMost) {
+  for (const bool answers_place : {false, true}) {
+    FakeTerminal fake;
+    fake.answers_questions = answers_place;
+    fake.terminal_class = -1;  // no class answer
+    Terminal terminal(fake);
+    terminal.start();
+    terminal.ask_cursor_position();
+    EXPECT_LE(fake.now(), Terminal::ANSWER_TIME_MS);
+    terminal.finish();
+    EXPECT_LE(fake.now(), conventions::TerminalConversation::LATEST_ANSWER_MS) << answers_place;
+    EXPECT_EQ(fake.given_back, "");
+  }
+}
+
+// However long the program was busy, what the keyboard holds at the end is
+// sorted into answers and keys before the keys are given back.
+TEST(TerminalTest, AnswersWaitingAtTheEndAreAnswersHoweverLongTheProgramWasBusy) {
+  FakeTerminal fake;
+  fake.answer_delay_ms = 700;
+  Terminal terminal(fake);
+  terminal.start();
+  terminal.ask_cursor_position();
+  fake.pause(900);
+  fake.type("q");
+  fake.work(3000);  // busy, reading nothing
+  terminal.finish();
+  EXPECT_EQ(fake.given_back, "q");
 }
 
 }  // namespace

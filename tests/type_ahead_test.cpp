@@ -11,10 +11,10 @@ using conventions::TypeAhead;
 
 TEST(TypeAheadTest, KeysComeOutInTheOrderTheyCame) {
   TypeAhead keys;
-  keys.add("ab");
-  keys.add("c");
+  keys.add("ab", 0);
+  keys.add("c", 1);
   EXPECT_EQ(keys.take(), 'a');
-  keys.add("d");
+  keys.add("d", 2);
   EXPECT_EQ(keys.take_all(), "bcd");
   EXPECT_TRUE(keys.empty());
 }
@@ -32,8 +32,8 @@ TEST(TypeAheadTest, AFullBufferDropsTheOldestKeys) {
     TypeAhead keys;
     std::string all;
     for (std::size_t k = 0; k < c.held + c.added; ++k) all += static_cast<char>('a' + k % 26);
-    keys.add(std::string_view(all).substr(0, c.held));
-    keys.add(std::string_view(all).substr(c.held));
+    keys.add(std::string_view(all).substr(0, c.held), 0);
+    keys.add(std::string_view(all).substr(c.held), 1);
     ASSERT_EQ(keys.size(), std::min(all.size(), TypeAhead::CAPACITY)) << c.held << " + " << c.added;
     // The newest stay, the last one among them.
     EXPECT_EQ(keys.take_all(), all.substr(all.size() - std::min(all.size(), TypeAhead::CAPACITY)));

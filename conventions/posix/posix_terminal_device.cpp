@@ -38,8 +38,13 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-void set_modes(int fd, const struct termios& modes) {
-  while (posix_calls().tcsetattr(fd, TCSANOW, &modes) != 0 && errno == EINTR) {
+// False when the terminal refuses them: EIO for a program its job left
+// behind in the background, or a terminal that hung up. A program in the
+// background of a live job stops here (SIGTTOU) until it is continued.
+bool set_modes(int fd, const struct termios& modes) {
+  for (;;) {
+    if (posix_calls().tcsetattr(fd, TCSANOW, &modes) == 0) return true;
+    if (errno != EINTR) return errno != EIO;
   }
 }
 
@@ -66,9 +71,9 @@ PosixTerminalDevice::PosixTerminalDevice(bool output_closed)
     keyboard_ = open_controlling_terminal();
     keyboard_opened_ = keyboard_ >= 0;
   }
-  // Room for a full buffer and one more write of usual size, so that the
-  // many small writes of a dump never make it grow.
-  buffer_.reserve((std::size_t{1} << 16) + 4096);
+  // Room for a full buffer: the core writes it out before bytes that would
+  // overfill it, so that only a write larger than the buffer makes it grow.
+  buffer_.reserve(OUTPUT_BUFFER_SIZE);
   struct stat output {};
   const bool pipe = posix_calls().fstat(STDOUT_FILENO, &output) == 0 &&
                     (S_ISFIFO(output.st_mode) || S_ISSOCK(output.st_mode));
@@ -91,7 +96,9 @@ void PosixTerminalDevice::write_output(std::string_view bytes) {
   } else {
     buffer_.append(bytes);
   }
-  const void* line_end = bytes.empty() ? nullptr : memrchr(bytes.data(), '\n', bytes.size());
+  if (bytes.empty()) return;
+  // Most writes end with their line end: the last byte is looked at first.
+  const void* line_end = bytes.back() == '\n' ? &bytes.back() : memrchr(bytes.data(), '\n', bytes.size() - 1);
   if (line_end != nullptr) {
     finished_lines_ = start + static_cast<std::size_t>(static_cast<const char*>(line_end) - bytes.data()) + 1;
     signals::pending_output_finished_to(finished_lines_);
@@ -162,6 +169,9 @@ DeviceRead PosixTerminalDevice::read(InputSource source, char* buffer, std::size
 
 void PosixTerminalDevice::give_back(std::string_view keys) {
   if (keyboard_ < 0) return;
+  // The keys go through the terminal's input rules again: a Ctrl-C among
+  // them must stay a key, not become a signal for the job.
+  if (!keys.empty() && !take_signal_keys(true)) return;
   for (const char key : keys) {
     char byte = key;
     if (posix_calls().ioctl(keyboard_, TIOCSTI, &byte) != 0) return;
@@ -183,7 +193,37 @@ void PosixTerminalDevice::raw_keyboard_modes() {
   raw.c_cc[VTIME] = 0;
   signals::keep_modes(keyboard_, found_modes_, raw);
   set_modes(keyboard_, raw);
+  own_modes_ = raw;
   modes_taken_ = true;
+}
+
+bool PosixTerminalDevice::take_signal_keys(bool taken) {
+  // Standard input as the keyboard has them as keys all the time.
+  if (!modes_taken_ || !keyboard_opened_) return true;
+  struct termios modes = own_modes_;
+  if (taken) {
+    modes.c_lflag &= static_cast<tcflag_t>(~ISIG);
+  } else {
+    modes.c_lflag |= ISIG;
+  }
+  if ((modes.c_lflag & ISIG) == (own_modes_.c_lflag & ISIG)) return true;
+  signals::keep_modes(keyboard_, found_modes_, modes);
+  own_modes_ = modes;
+  return set_modes(keyboard_, modes);
+}
+
+bool PosixTerminalDevice::reach_keyboard() {
+  if (keyboard_ < 0) return false;
+  if (signals::in_foreground()) return true;
+  // Setting the modes is what a program in the background may not do: the
+  // terminal stops it, or refuses when its job has left it behind.
+  struct termios modes {};
+  if (modes_taken_) {
+    modes = own_modes_;
+  } else if (posix_calls().tcgetattr(keyboard_, &modes) != 0) {
+    return errno != EIO;
+  }
+  return set_modes(keyboard_, modes);
 }
 
 void PosixTerminalDevice::keyboard_modes_as_found() {

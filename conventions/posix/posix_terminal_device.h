@@ -36,6 +36,8 @@ class PosixTerminalDevice final : public TerminalDevice {
   void raw_keyboard_modes() override;
   void keyboard_modes_as_found() override;
   bool found_modes_turn_enter_into_line_feed() override;
+  bool take_signal_keys(bool taken) override;
+  bool reach_keyboard() override;
 
   std::optional<TerminalSize> window_size() override;
   void watch_events() override;
@@ -59,6 +61,7 @@ class PosixTerminalDevice final : public TerminalDevice {
   std::size_t largest_write_;
   bool modes_taken_ = false;
   struct termios found_modes_ {};
+  struct termios own_modes_ {};  // the modes the program set last
   unsigned long breaks_taken_ = 0;
 };
 

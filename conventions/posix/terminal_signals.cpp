@@ -1,5 +1,6 @@
 #include "posix/terminal_signals.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "posix/posix_calls.h"
@@ -54,21 +56,43 @@ std::atomic<std::size_t> pending_from{0};
 std::atomic<std::size_t> pending_to{0};
 static_assert(std::atomic<const char*>::is_always_lock_free && std::atomic<std::size_t>::is_always_lock_free);
 
-// How long a dying program waits for a pipe to take more of its output.
-constexpr int PENDING_OUTPUT_WAIT_MS = 100;
+// How long a handler may spend on the bytes it writes: a signal acts in
+// time even when the terminal or the pipe takes nothing more. What is not
+// written by then is given up.
+constexpr auto OUTPUT_TIME = std::chrono::milliseconds(250);
 
-void write_all(int fd, const char* bytes, std::size_t length) {
+// The terminal that standard output shows, opened anew without blocking, so
+// that a handler's write never waits for a terminal that takes no output;
+// -1 when it could not be opened (standard output is then written to, each
+// piece once it has room).
+int restore_fd = -1;
+
+using Clock = std::chrono::steady_clock;
+
+// Writes `bytes` to `fd` in pieces of at most `piece` bytes, each once there
+// is room, until `deadline`; false when not all of it went.
+bool write_until(int fd, const char* bytes, std::size_t length, std::size_t piece,
+                 Clock::time_point deadline) {
   while (length > 0) {
-    const ssize_t n = posix_calls().write(fd, bytes, length);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    struct pollfd poller {
+      fd, POLLOUT, 0
+    };
+    const int ready = posix_calls().poll(&poller, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || (poller.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return false;
+    const ssize_t n = posix_calls().write(fd, bytes, std::min(length, piece));
     if (n > 0) {
       bytes += n;
       length -= static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
+    } else if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
       continue;
     } else {
-      return;
+      return false;
     }
   }
+  return true;
 }
 
 void set_modes(const struct termios& modes) {
@@ -78,35 +102,24 @@ void set_modes(const struct termios& modes) {
 
 // In pieces a pipe takes whole, each once it has room: a reader that takes
 // nothing more does not keep the program from its end.
-void write_pending_output() {
+void write_pending_output(Clock::time_point deadline) {
   const char* bytes = pending_bytes.load(std::memory_order_relaxed);
-  std::size_t from = pending_from.load(std::memory_order_relaxed);
+  const std::size_t from = pending_from.load(std::memory_order_relaxed);
   const std::size_t to = pending_to.load(std::memory_order_relaxed);
-  while (bytes != nullptr && from < to) {
-    struct pollfd poller {
-      STDOUT_FILENO, POLLOUT, 0
-    };
-    if (posix_calls().poll(&poller, 1, PENDING_OUTPUT_WAIT_MS) <= 0) return;
-    const ssize_t n =
-        posix_calls().write(STDOUT_FILENO, bytes + from, std::min<std::size_t>(to - from, PIPE_BUF));
-    if (n > 0) {
-      from += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return;
-    }
-  }
+  if (bytes != nullptr && from < to) write_until(STDOUT_FILENO, bytes + from, to - from, PIPE_BUF, deadline);
 }
 
-void put_terminal_back() {
+void put_terminal_back(Clock::time_point deadline) {
   if (!in_foreground()) return;
   const int in_use = restore_in_use;
   const auto length = static_cast<std::size_t>(restore_length[in_use]);
   if (length > 0) {
-    write_all(STDOUT_FILENO, &CANCEL, 1);
-    write_all(STDOUT_FILENO, restore_bytes[in_use], length);
+    const int fd = restore_fd >= 0 ? restore_fd : STDOUT_FILENO;
+    if (write_until(fd, &CANCEL, 1, 1, deadline)) {
+      write_until(fd, restore_bytes[in_use], length, restore_fd >= 0 ? length : 1, deadline);
+    }
   }
+  // Changing the modes does not wait for the output to go.
   if (modes_kept) set_modes(found_modes);
 }
 
@@ -118,13 +131,23 @@ void continued() {
   screen_changed = 1;
 }
 
-void set_action(int signal_number, void (*handler)(int), const sigset_t& mask, int flags) {
+// The action of `signal_number`; the one it had before into `old` when asked.
+void set_action(int signal_number, void (*handler)(int), const sigset_t& mask, int flags,
+                struct sigaction* old = nullptr) {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = handler;
   action.sa_mask = mask;
   action.sa_flags = flags;
-  posix_calls().sigaction(signal_number, &action, nullptr);
+  if (posix_calls().sigaction(signal_number, &action, old) != 0 && old != nullptr) old->sa_handler = SIG_DFL;
+}
+
+// The signal to `handler`, unless the program's parent left it ignored
+// (nohup): then it stays ignored. One call for each signal but those.
+void take_unless_ignored(int signal_number, void (*handler)(int), const sigset_t& mask, int flags) {
+  struct sigaction old;
+  set_action(signal_number, handler, mask, flags, &old);
+  if (old.sa_handler == SIG_IGN) set_action(signal_number, SIG_IGN, mask, 0);
 }
 
 void set_default(int signal_number) {
@@ -140,12 +163,6 @@ void unblock(int signal_number) {
   posix_calls().sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-bool ignored_by_parent(int signal_number) {
-  struct sigaction old;
-  if (posix_calls().sigaction(signal_number, nullptr, &old) != 0) return false;
-  return old.sa_handler == SIG_IGN;
-}
-
 sigset_t stop_mask() {
   // SIGCONT stays open: it has to reach the program while it is stopped.
   sigset_t mask;
@@ -158,8 +175,9 @@ void on_break(int) { breaks = breaks + 1; }
 
 void on_termination(int signal_number) {
   if (signal_deferral::defers(signal_number)) return;
-  write_pending_output();
-  put_terminal_back();
+  const Clock::time_point deadline = Clock::now() + OUTPUT_TIME;
+  write_pending_output(deadline);
+  put_terminal_back(deadline);
   remove_temporary_files();
   if (signal_number == SIGQUIT) {
     // The quit key ends the program as it ends others, without a core.
@@ -174,7 +192,7 @@ void on_termination(int signal_number) {
 
 void on_stop(int signal_number) {
   const int saved_errno = errno;
-  put_terminal_back();
+  put_terminal_back(Clock::now() + OUTPUT_TIME);
   set_default(signal_number);
   unblock(signal_number);
   posix_calls().raise(signal_number);
@@ -196,23 +214,25 @@ void on_window_change(int) { screen_changed = 1; }
 
 void install(int terminal_fd) {
   foreground_fd = terminal_fd;
+  if (restore_fd < 0 && posix_calls().isatty(STDOUT_FILENO) == 1)
+    restore_fd = posix_calls().open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
   sigset_t none;
   sigemptyset(&none);
   sigset_t all;
   sigfillset(&all);
+  // Held back while the handlers go in: one that the parent ignored, and
+  // that comes meanwhile, is dropped once it is ignored again.
+  sigset_t held;
+  posix_calls().sigprocmask(SIG_BLOCK, &all, &held);
   set_action(SIGINT, on_break, none, SA_RESTART);
   set_action(SIGPIPE, SIG_IGN, none, 0);
-  for (int signal_number : TERMINATING) {
-    if (!ignored_by_parent(signal_number)) set_action(signal_number, on_termination, all, 0);
-  }
-  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
-    if (!ignored_by_parent(signal_number)) set_action(signal_number, on_termination, all, 0);
-  }
-  for (int signal_number : STOPPING) {
-    if (!ignored_by_parent(signal_number)) set_action(signal_number, on_stop, stop_mask(), SA_RESTART);
-  }
+  for (int signal_number : TERMINATING) take_unless_ignored(signal_number, on_termination, all, 0);
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+    take_unless_ignored(signal_number, on_termination, all, 0);
+  for (int signal_number : STOPPING) take_unless_ignored(signal_number, on_stop, stop_mask(), SA_RESTART);
   set_action(SIGCONT, on_continue, none, SA_RESTART);
   set_action(SIGWINCH, on_window_change, none, SA_RESTART);
+  posix_calls().sigprocmask(SIG_SETMASK, &held, nullptr);
 }
 
 void keep_modes(int fd, const termios& found, const termios& own) {

@@ -34,7 +34,7 @@ class FakeTerminal : public conventions::TerminalDevice {
   // How the fake answers the questions written to it.
   bool answers_questions = true;
   std::pair<int, int> cursor_at{1, 1};
-  int terminal_class = 64;
+  int terminal_class = 64;                   // -1: the class question goes unanswered
   std::optional<int> terminal_cursor_style;  // none: the terminal knows no style
   std::int64_t answer_delay_ms = 0;
 
@@ -47,14 +47,18 @@ class FakeTerminal : public conventions::TerminalDevice {
   // Modes as found turned an Enter into a line feed.
   bool enter_as_line_feed = false;
   bool foreground = true;
+  // The keyboard can no longer be reached (a job that left the program behind).
+  bool keyboard_lost = false;
 
-  std::string output;            // every byte written and flushed
-  std::string error_output;      // every byte written to standard error
-  std::string given_back;        // keys put back into the keyboard's input
-  std::string restore_sequence;  // as last told
-  bool started = false;          // events watched
-  bool raw = false;              // the keyboard's raw modes on
-  bool restored = false;         // the keyboard's modes put back
+  std::string output;              // every byte written and flushed
+  std::string error_output;        // every byte written to standard error
+  std::string given_back;          // keys put back into the keyboard's input
+  std::string restore_sequence;    // as last told
+  bool started = false;            // events watched
+  bool raw = false;                // the keyboard's raw modes on
+  bool signal_keys_taken = false;  // the signal keys are the program's
+  int signal_keys_changes = 0;     // how often they were taken or left
+  bool restored = false;           // the keyboard's modes put back
 
   // Typing: on the keyboard when standard input is the terminal, else on
   // redirected standard input. `pause` lets time pass before what follows.
@@ -69,6 +73,8 @@ class FakeTerminal : public conventions::TerminalDevice {
     events_.clear();
   }
   std::int64_t now() const { return now_; }
+  // The program works for `ms` without reading: the clock moves on.
+  void work(std::int64_t ms) { now_ += ms; }
 
   bool output_is_terminal() override { return output_terminal; }
   bool input_is_terminal() override { return input_terminal; }
@@ -122,6 +128,13 @@ class FakeTerminal : public conventions::TerminalDevice {
     restored = true;
   }
   bool found_modes_turn_enter_into_line_feed() override { return enter_as_line_feed; }
+  bool take_signal_keys(bool taken) override {
+    if (keyboard_lost) return false;
+    signal_keys_taken = taken;
+    ++signal_keys_changes;
+    return true;
+  }
+  bool reach_keyboard() override { return !keyboard_lost; }
 
   std::optional<conventions::TerminalSize> window_size() override { return terminal_size; }
   void watch_events() override { started = true; }
@@ -154,7 +167,7 @@ class FakeTerminal : public conventions::TerminalDevice {
       if (rest.starts_with("\x1b[6n")) {
         reply = "\x1b[" + std::to_string(cursor_at.first) + ";" + std::to_string(cursor_at.second) + "R";
       } else if (rest.starts_with("\x1b[c")) {
-        reply = "\x1b[?" + std::to_string(terminal_class) + ";1;2c";
+        if (terminal_class >= 0) reply = "\x1b[?" + std::to_string(terminal_class) + ";1;2c";
       } else if (rest.starts_with("\x1bP$q q\x1b\\")) {
         reply = terminal_cursor_style ? "\x1bP1$r" + std::to_string(*terminal_cursor_style) + " q\x1b\\"
                                       : std::string("\x1bP0$r\x1b\\");

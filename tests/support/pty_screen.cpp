@@ -114,6 +114,11 @@ void PtyScreen::on_terminal_output(const char* bytes, std::size_t length, void* 
     bytes = identity.data();
     length = identity.size();
   }
+  if (self->rewrite_) {
+    identity = self->rewrite_(std::string_view(bytes, length));
+    bytes = identity.data();
+    length = identity.size();
+  }
   if (self->answer_for_test_ != nullptr) {
     self->answer_for_test_->append(bytes, length);
   } else if (self->holding_answers_) {
@@ -213,7 +218,22 @@ bool PtyScreen::wait_stopped(int timeout_ms) {
   }
 }
 
+bool PtyScreen::wait_ended(int timeout_ms) {
+  const pid_t pid = program_pid();
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    const char state = process_state(pid);
+    if (state == 'Z' || state == 0) return true;
+    if (milliseconds_left(deadline) == 0) return false;
+    pump(10);
+  }
+}
+
 bool PtyScreen::pump(int timeout_ms) {
+  if (!reading_) {
+    usleep(static_cast<useconds_t>(timeout_ms) * 1000);
+    return false;
+  }
   struct pollfd poller {
     master_, POLLIN, 0
   };

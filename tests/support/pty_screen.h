@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -61,6 +62,16 @@ class PtyScreen {
   // up to the final c). By default the answer of a VT420-class terminal
   // with the usual features, as xterm gives it.
   void identify_as(std::string parameters) { identity_ = std::move(parameters); }
+  // Every answer the terminal gives passes through `rewrite` first: a
+  // terminal that answers only some questions (an empty text keeps one
+  // back), or answers at length.
+  void rewrite_answers(std::function<std::string(std::string_view)> rewrite) {
+    rewrite_ = std::move(rewrite);
+  }
+  // The terminal takes no more output, as a frozen link or a suspended
+  // emulator: what the program writes stays in the pseudo-terminal, and
+  // once that is full the program's writes wait.
+  void stop_reading(bool stopped = true) { reading_ = !stopped; }
   // Bytes shown on the terminal as another program (the shell) writes them.
   void show(std::string_view bytes) { feed(bytes.data(), bytes.size()); }
 
@@ -76,6 +87,9 @@ class PtyScreen {
   void resize(int rows, int columns);
   // Waits until the program has stopped (by a signal); false on time-out.
   bool wait_stopped(int timeout_ms = 5000);
+  // Waits until the program's process has ended, whoever collects it, even
+  // while the terminal reads nothing; false on time-out.
+  bool wait_ended(int timeout_ms = 5000);
   // Reads output until `text` shows anywhere on the screen; false on time-out.
   bool wait_for(std::string_view text, int timeout_ms = 5000);
   // Reads output until the program has sent `bytes`; false on time-out.
@@ -134,6 +148,8 @@ class PtyScreen {
   int cursor_shape_ = 1;
   bool cursor_blinking_ = true;
   bool holding_answers_ = false;
+  bool reading_ = true;
+  std::function<std::string(std::string_view)> rewrite_;
   std::string held_answers_;
   std::string identity_ = "64;1;2;6;9;15;16;17;18;21;22;28";
   std::string terminal_type_ = "xterm-256color";

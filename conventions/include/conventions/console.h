@@ -42,6 +42,11 @@ inline constexpr OutputTarget text_file(int file_number) { return OutputTarget{f
 // One item of a print sequence: the line-fit rule, the text, the separator.
 void print_text(OutputTarget target, std::string_view text, Separator separator,
                 Where where = CONVENTIONS_HERE);
+// `text` cut into lines of `width` bytes (1 or more; the last line may be
+// shorter), each printed as print_text prints it with SEP_LINE_END: many
+// lines in one call.
+void print_lines(OutputTarget target, std::string_view text, std::size_t width,
+                 Where where = CONVENTIONS_HERE);
 // The target's line end: the next line on the screen, 13 10 elsewhere.
 void line_end(OutputTarget target, Where where = CONVENTIONS_HERE);
 // The zone rule: blanks to the next print zone, or a line end when a whole

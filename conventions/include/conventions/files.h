@@ -30,6 +30,13 @@ ResolvedName resolve_file_name(std::string_view name, Where where = CONVENTIONS_
 void open_file(std::string_view name, int file_number, int record_length, int mode,
                Where where = CONVENTIONS_HERE);
 
+// MODE_INPUT for a file that open_file_replacing replaces next: reading is
+// as open_file's, but the host is asked for reading and writing first, and
+// where it allows that, the handle and what the host told of the file stay
+// after the close for the save of the same name, which then opens nothing
+// again (the end, or the next such open, closes a handle no save took).
+void open_file_to_be_replaced(std::string_view name, int file_number, Where where = CONVENTIONS_HERE);
+
 // MODE_OUTPUT that never leaves the file half written: the new content goes
 // to a new file beside it, which replaces the file only when closed by
 // close_files or at a normal end; after a run-time error the file stays as it

@@ -38,6 +38,14 @@ std::string command_tail();
 inline constexpr int QUIT_EXIT_CODE = 131;
 [[noreturn]] void quit_program(Where where = CONVENTIONS_HERE);
 
+// The end of a program that lost its keyboard while it waited for a key
+// (the terminal hung up, or the shell's job left the program behind in the
+// background): at once, nothing more written to the terminal, files
+// closed, exit LOST_KEYBOARD_EXIT_CODE, as a program ended by the hang-up
+// signal has.
+inline constexpr int LOST_KEYBOARD_EXIT_CODE = 129;
+[[noreturn]] void keyboard_lost_end(Where where = CONVENTIONS_HERE);
+
 // Says that what the program writes to standard output is its work (a file
 // viewer): once the output has gone (closed, or its reader left) nothing is
 // left to do, and the program ends quietly with exit code 0. A program whose

@@ -20,6 +20,8 @@ namespace conventions {
 double read_number_field(int file_number, NumberType target, Where where = CONVENTIONS_HERE);
 // The rest of the current line, without its line end.
 std::string read_text_line(int file_number, Where where = CONVENTIONS_HERE);
+// The same into `line`, whose room is used again.
+void read_text_line(int file_number, std::string& line, Where where = CONVENTIONS_HERE);
 // The first n bytes of `text`, blank-padded to n.
 std::string store_fixed_text(std::string_view text, std::size_t n);
 

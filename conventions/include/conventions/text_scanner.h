@@ -33,6 +33,49 @@ enum class ScanStatus {
   TOO_LONG,     // it holds more than LONGEST_TEXT bytes; taken up to the first byte too many
 };
 
+// A field or a line that the bytes at hand hold whole, together with what
+// ends it: its bytes, a view into them, and how many bytes it takes with
+// what goes with it.
+struct PlainTake {
+  std::string_view text;
+  std::size_t taken = 0;
+};
+
+// What ends a plain field at `bytes[next]` and what goes with that: a
+// comma or a 13 with a line feed behind it, or blanks and then one comma or
+// line end (any other byte behind the blanks stays). True with `next` behind
+// them; false when the bytes end first or the field's end is none of these
+// (a special byte), and the rule must go one byte at a time. Inline: every
+// numeric field of a text file ends through it.
+inline bool take_plain_field_end(std::string_view bytes, std::size_t& next) {
+  const std::size_t size = bytes.size();
+  if (next == size) return false;
+  char end = bytes[next++];
+  if (end == ' ') {
+    while (next < size && bytes[next] == ' ') ++next;
+    if (next == size) return false;
+    end = bytes[next];
+    if (end != ',' && end != '\r') return true;
+    ++next;
+  } else if (end != ',' && end != '\r') {
+    return false;
+  }
+  if (end == '\r') {
+    // A line feed behind the 13 goes with it.
+    if (next == size) return false;
+    if (bytes[next] == '\n') ++next;
+  }
+  return true;
+}
+
+// The number_field() and text_line() of a TextScanner at `bytes` (the bytes
+// at hand, none once the end of the data was met), taken in one piece when
+// the bytes hold the field or line whole with what goes with it, and none
+// of the bytes 0, 10 and 26 in it: true, with what TextScanner would take.
+// False, with nothing taken, when the rules must go one byte at a time.
+bool take_plain_field(std::string_view bytes, PlainTake& take);
+bool take_plain_line(std::string_view bytes, PlainTake& take);
+
 class TextScanner {
  public:
   // Goes on from `position` in `chunk`, the bytes at hand; `ended` when the
@@ -72,7 +115,7 @@ class TextScanner {
   void take_line_feed();
   int skip_blanks();
   std::string_view held() const;
-  bool take_plain_field();
+  bool take_plain(bool (*rule)(std::string_view, PlainTake&));
   ScanStatus field_by_bytes(int& end);
   ScanStatus line_by_bytes();
 

@@ -10,8 +10,11 @@
 #include <string>
 #include <variant>
 
+#include "conventions/console.h"
 #include "conventions/files.h"
 #include "conventions/run_time_error.h"
+#include "dos_files/dos_path.h"
+#include "ports/file_system_port.h"
 
 namespace conventions {
 
@@ -31,10 +34,32 @@ struct TransferBuffer {
   std::int64_t disk_offset = 0;  // where the next transfer goes or comes from
 };
 
+// What the host told of a file that a save replaces next, found by the
+// open for input that reads it first (open_file_to_be_replaced): where it
+// lies, its status and whether its last part is no link.
+struct ReplacedNext {
+  HostPlace place;
+  HostStatus status;
+  bool no_link_at_end = false;
+};
+
 // MODE_INPUT: read through the buffer, from `buffer_position` on.
 struct InputText : TransferBuffer {
   std::size_t buffer_position = 0;
   bool end_of_data = false;
+  // Set when the handle was opened for reading and writing for the save
+  // that replaces the file next: the close keeps the handle for it.
+  std::optional<ReplacedNext> replaced_next;
+};
+
+// The handle of such an input file after its close, open for reading and
+// writing, with what the host told of the file, until the save of the same
+// resolved name takes it (or another open for replacing, or the end, closes
+// it): the save then opens nothing again.
+struct FileToReplace {
+  int handle = -1;
+  std::string resolved_name;
+  ReplacedNext found;
 };
 
 // How the bytes of an output file reach the disk.
@@ -58,8 +83,32 @@ struct HeldUntilClose {
 
 // MODE_OUTPUT: printed through the buffer, whose column the print rules count.
 struct OutputText : TransferBuffer {
+  // The column as of the buffer's first `counted` bytes. The bytes behind
+  // them are counted only when the column is asked for or they leave the
+  // buffer, and then only those behind the last 13, which sets it to 0: an
+  // item with a line end behind it is never counted at all.
   std::uint8_t column = 0;
+  std::size_t counted = 0;
   std::variant<WrittenStraight, WrittenBeside, HeldUntilClose> route;
+
+  // The column behind the last byte in the buffer.
+  std::uint8_t column_now() {
+    const char* const from = buffer.get() + counted;
+    const char* const end = buffer.get() + buffer_fill;
+    const char* byte = end;
+    while (byte != from && byte[-1] != '\r') --byte;
+    if (byte != from) column = 0;
+    for (; byte != end; ++byte) column = column_after_byte(column, *byte);
+    counted = buffer_fill;
+    return column;
+  }
+  // The buffer emptied, its bytes gone to the disk or held: the column
+  // counted first.
+  void empty_buffer() {
+    column_now();
+    buffer_fill = 0;
+    counted = 0;
+  }
 };
 
 // MODE_RANDOM: records written at their numbers.
@@ -123,6 +172,7 @@ class FileTable {
   // takes a new name.
   std::uint64_t replacing_files_made = 0;
   FileMaker maker;
+  std::optional<FileToReplace> file_to_replace;
 
  private:
   std::array<std::unique_ptr<OpenFile>, HIGHEST_FILE_NUMBER + 1> files_;

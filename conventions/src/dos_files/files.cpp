@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "dos_files/disk_writes.h"
 #include "dos_files/dos_error_table.h"
 #include "dos_files/dos_names.h"
 #include "dos_files/file_name_resolving.h"
@@ -28,6 +29,9 @@ constexpr int RANDOM_RECORD_LENGTH = 128;
 constexpr int SEQUENTIAL_RECORD_LENGTH = 512;
 constexpr int LONGEST_RECORD = 32767;
 constexpr std::size_t BINARY_READ_AHEAD = 64 * 1024;
+// A record read of at least this many bytes past what was read ahead goes
+// straight into the text: no copy, and no read-ahead for it.
+constexpr std::size_t BINARY_READ_STRAIGHT = 4 * 1024;
 constexpr std::uint32_t NEW_FILE_PERMISSIONS = 0666;
 
 bool shares_reading(int mode) { return mode == MODE_INPUT || mode == MODE_RANDOM || mode == MODE_BINARY; }
@@ -296,6 +300,25 @@ HostError replaced_path(const HostPlace& place, const Opened& opened, const Host
   return host.real_path(path, target);
 }
 
+// The handle that the open for input of the file `path` names kept for
+// this save, opened for reading and writing, and what the host told of the
+// file then: true, with `opened` and the path's place filled in. A handle
+// kept for another file is closed.
+bool take_file_to_replace(DosPath& path, Opened& opened) {
+  std::optional<FileToReplace> kept = std::exchange(file_table().file_to_replace, std::nullopt);
+  if (!kept) return false;
+  if (kept->resolved_name != path.text) {
+    file_system().close(kept->handle);
+    return false;
+  }
+  opened.file = OpenedFile{kept->handle, kept->found.status};
+  opened.status_known = true;
+  opened.readable = true;
+  opened.no_link_at_end = kept->found.no_link_at_end;
+  path.place = std::move(kept->found.place);
+  return true;
+}
+
 void read_binary(int handle, ByteFile& file, std::string& text, Where where) {
   // Most reads lie wholly in what was read ahead: one copy.
   const std::int64_t ahead = file.position - file.read_ahead_start;
@@ -317,17 +340,25 @@ void read_binary(int handle, ByteFile& file, std::string& text, Where where) {
     }
     // A read of a regular file that gave less than asked met its end.
     if (file.read_end >= 0 && file.position >= file.read_end) break;
-    if (file.read_ahead.size() < BINARY_READ_AHEAD) file.read_ahead.resize(BINARY_READ_AHEAD);
+    const std::size_t rest = text.size() - taken;
+    const bool straight = rest >= BINARY_READ_STRAIGHT;
+    if (!straight && file.read_ahead.size() < BINARY_READ_AHEAD) file.read_ahead.resize(BINARY_READ_AHEAD);
+    char* const into = straight ? text.data() + taken : file.read_ahead.data();
+    const std::size_t asked = straight ? rest : file.read_ahead.size();
     std::size_t count = 0;
-    const HostError error =
-        file_system().read_at(handle, file.position, file.read_ahead.data(), file.read_ahead.size(), count);
+    const HostError error = file_system().read_at(handle, file.position, into, asked, count);
     if (error != HostError::NONE) {
       file.read_ahead_fill = 0;
       fail(dos_error(HostOperation::READ, error), where);
     }
-    file.read_ahead_start = file.position;
-    file.read_ahead_fill = count;
-    if (count < file.read_ahead.size()) file.read_end = file.position + static_cast<std::int64_t>(count);
+    if (count < asked) file.read_end = file.position + static_cast<std::int64_t>(count);
+    if (straight) {
+      taken += count;
+      file.position += static_cast<std::int64_t>(count);
+    } else {
+      file.read_ahead_start = file.position;
+      file.read_ahead_fill = count;
+    }
     if (count == 0) break;
   }
   if (taken < text.size()) std::memset(text.data() + taken, 0, text.size() - taken);
@@ -372,15 +403,35 @@ void open_file(std::string_view name, int file_number, int record_length, int mo
   enter(new_entry(path.text, file_number, record_length, mode, opened, status), opened);
 }
 
+void open_file_to_be_replaced(std::string_view name, int file_number, Where where) {
+  int record_length = DEFAULT_RECORD_LENGTH;
+  DosPath path = check_open(name, file_number, record_length, MODE_INPUT, where);
+  Opened opened;
+  if (const auto error = open_or_create(path, MODE_INPUT, opened, where, true)) fail(*error, where);
+  const HostStatus status = check_same_file(opened, MODE_INPUT, where);
+  std::unique_ptr<OpenFile> file =
+      new_entry(path.text, file_number, record_length, MODE_INPUT, opened, status);
+  // Only a handle that may write too does for the save; one that may only
+  // read leaves the save to open the file as ever.
+  if (opened.readable) {
+    std::get<InputText>(file->part).replaced_next =
+        ReplacedNext{std::move(path.place), status, opened.no_link_at_end};
+  }
+  enter(std::move(file), opened);
+}
+
 void open_file_replacing(std::string_view name, int file_number, Where where) {
   int record_length = DEFAULT_RECORD_LENGTH;
   DosPath path = check_open(name, file_number, record_length, MODE_OUTPUT, where);
   // Opening the target for writing refuses exactly what a plain open for
   // output refuses; the handle is kept for the cases where the file has to
   // be rewritten in place, which reads what it overwrites where it may. A
-  // missing target is simply made, as any new output file is.
+  // missing target is simply made, as any new output file is. The load that
+  // read the file may have opened it so already.
   Opened opened;
-  if (const auto error = open_or_create(path, MODE_OUTPUT, opened, where, true)) fail(*error, where);
+  if (!take_file_to_replace(path, opened)) {
+    if (const auto error = open_or_create(path, MODE_OUTPUT, opened, where, true)) fail(*error, where);
+  }
   const HostStatus status = check_same_file(opened, MODE_OUTPUT, where);
   std::string target;
   // A file of several names is rewritten in place, so that all of its names
@@ -426,15 +477,9 @@ void put_record(int file_number, std::int32_t record_number, std::string_view by
   });
   const std::int64_t offset = static_cast<std::int64_t>(record_number - 1) * file.record_length;
   std::size_t written = 0;
-  while (written < bytes.size()) {
-    std::size_t count = 0;
-    const HostError error = file_system().write_at(file.handle, offset + static_cast<std::int64_t>(written),
-                                                   bytes.data() + written, bytes.size() - written, count);
-    if (error != HostError::NONE || count == 0) {
-      take_back_part(file, offset, written);
-      fail(error != HostError::NONE ? dos_error(HostOperation::WRITE, error) : DISK_FULL, where);
-    }
-    written += count;
+  if (const auto error = write_all(file.handle, offset, bytes, written)) {
+    take_back_part(file, offset, written);
+    fail(*error, where);
   }
   records->position = record_number;
 }
@@ -475,7 +520,10 @@ void close_files(std::initializer_list<int> file_numbers, Where where) {
   close_numbers(std::vector<int>(file_numbers), where);
 }
 
-void close_all_files(Where where) { close_numbers(every_open_number(), where); }
+void close_all_files(Where where) {
+  close_numbers(every_open_number(), where);
+  close_file_to_replace();
+}
 
 void close_all_files_after_error() noexcept {
   // Asks for no memory: the error may be that there is none.
@@ -483,6 +531,7 @@ void close_all_files_after_error() noexcept {
     std::unique_ptr<OpenFile> file = file_table().take(number);
     if (file) close_open_file(*file, true);
   }
+  close_file_to_replace();
 }
 
 }  // namespace conventions

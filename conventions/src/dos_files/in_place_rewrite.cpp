@@ -6,26 +6,12 @@
 #include <string_view>
 
 #include "conventions/run_time_error.h"
+#include "dos_files/disk_writes.h"
 #include "dos_files/dos_error_table.h"
 #include "ports/file_system_port.h"
 
 namespace conventions {
 namespace {
-
-// Writes all of `bytes` at `offset`: a write that takes nothing and gives
-// no reason is a full disk.
-std::optional<ErrorNumber> write_all(int handle, std::int64_t offset, std::string_view bytes) {
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    std::size_t count = 0;
-    const HostError error = file_system().write_at(handle, offset + static_cast<std::int64_t>(written),
-                                                   bytes.data() + written, bytes.size() - written, count);
-    if (error != HostError::NONE) return dos_error(HostOperation::WRITE, error);
-    if (count == 0) return DISK_FULL;
-    written += count;
-  }
-  return std::nullopt;
-}
 
 // The first `size` bytes of the file, fewer when it ends first.
 std::optional<ErrorNumber> read_start(int handle, std::size_t size, std::string& bytes) {
@@ -65,7 +51,7 @@ std::optional<ErrorNumber> hold_output(OutputText& output, HeldUntilClose& held)
   } catch (const std::bad_alloc&) {
     error = OUT_OF_MEMORY;
   }
-  output.buffer_fill = 0;
+  output.empty_buffer();
   return error;
 }
 
@@ -87,20 +73,21 @@ std::optional<ErrorNumber> rewrite_in_place(int handle, OutputText& output, Held
   // From the first byte written to the last, a signal would leave the file
   // neither old nor new: it waits until the rewrite is over.
   const SignalsWait wait;
+  std::size_t written = 0;  // not looked at: a write that fails is undone whole
   if (content.size() > old_length) {
-    if (const auto error = write_all(handle, old_end, content.substr(old_length))) {
+    if (const auto error = write_all(handle, old_end, content.substr(old_length), written)) {
       host.truncate(handle, old_end);
       return error;
     }
   }
-  std::optional<ErrorNumber> error = write_all(handle, 0, content.substr(0, shared));
+  std::optional<ErrorNumber> error = write_all(handle, 0, content.substr(0, shared), written);
   if (!error && content.size() < old_length) {
     const HostError cut = host.truncate(handle, static_cast<std::int64_t>(content.size()));
     if (cut != HostError::NONE) error = dos_error(HostOperation::WRITE, cut);
   }
   // The room was taken, so what failed is a fault of the device: the old
   // bytes are put back where they could be read.
-  if (error && old.size() == shared && !write_all(handle, 0, old)) {
+  if (error && old.size() == shared && !write_all(handle, 0, old, written)) {
     host.truncate(handle, old_end);
   }
   return error;

@@ -1,6 +1,9 @@
 #include "dos_files/open_files.h"
 
+#include <utility>
+
 #include "conventions/files.h"
+#include "dos_files/disk_writes.h"
 #include "dos_files/dos_error_table.h"
 #include "dos_files/in_place_rewrite.h"
 #include "ports/file_system_port.h"
@@ -22,28 +25,43 @@ std::optional<ErrorNumber> write_out(OpenFile& file) {
     output->disk_offset = 0;
   }
   std::size_t written = 0;
-  std::optional<ErrorNumber> error;
-  while (written < output->buffer_fill) {
-    std::size_t count = 0;
-    const HostError refused = host.write_at(file.handle, output->disk_offset, output->buffer.get() + written,
-                                            output->buffer_fill - written, count);
-    if (refused != HostError::NONE || count == 0) {
-      // A write that takes nothing and gives no reason is a full disk too.
-      error = refused != HostError::NONE ? dos_error(HostOperation::WRITE, refused) : DISK_FULL;
-      break;
-    }
-    written += count;
-    output->disk_offset += static_cast<std::int64_t>(count);
-  }
+  const std::optional<ErrorNumber> error =
+      write_all(file.handle, output->disk_offset, {output->buffer.get(), output->buffer_fill}, written);
+  output->disk_offset += static_cast<std::int64_t>(written);
   // What did not go out is not tried again: the program ends with the error.
-  output->buffer_fill = 0;
+  output->empty_buffer();
   return error;
 }
+
+void close_file_to_replace() noexcept {
+  std::optional<FileToReplace>& kept = file_table().file_to_replace;
+  if (kept) file_system().close(kept->handle);
+  kept.reset();
+}
+
+namespace {
+
+// Keeps the handle of an input file for the save that replaces it next, in
+// place of one kept before.
+void keep_for_replacing(OpenFile& file, InputText& input) noexcept {
+  close_file_to_replace();
+  FileToReplace& kept = file_table().file_to_replace.emplace();
+  kept.handle = file.handle;
+  kept.resolved_name = std::move(file.resolved_name);
+  kept.found = std::move(*input.replaced_next);
+}
+
+}  // namespace
 
 std::optional<ErrorNumber> close_open_file(OpenFile& file, bool dropping) {
   FileSystemPort& host = file_system();
   OutputText* output = std::get_if<OutputText>(&file.part);
   WrittenBeside* beside = output != nullptr ? std::get_if<WrittenBeside>(&output->route) : nullptr;
+  InputText* input = std::get_if<InputText>(&file.part);
+  if (input != nullptr && input->replaced_next && !dropping) {
+    keep_for_replacing(file, *input);
+    return std::nullopt;
+  }
   std::optional<ErrorNumber> error;
   if (HeldUntilClose* held = output != nullptr ? std::get_if<HeldUntilClose>(&output->route) : nullptr) {
     // Dropped, the file was never touched.

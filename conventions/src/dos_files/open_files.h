@@ -24,9 +24,13 @@ std::optional<ErrorNumber> write_out(OpenFile& file);
 
 // Closes a file taken from the table: its output written out, the handle
 // released, a replacing file put in the target's place, held content
-// written in place. After an error (`dropping`) a replacing file is removed,
-// held content dropped, and the target left as it was.
+// written in place; the handle of an input file that a save replaces next
+// is kept for it (FileToReplace). After an error (`dropping`) a replacing
+// file is removed, held content dropped, and the target left as it was.
 // Returns the first error, if any; never raises.
 std::optional<ErrorNumber> close_open_file(OpenFile& file, bool dropping);
+
+// Closes the handle kept for a save, if there is one; never raises.
+void close_file_to_replace() noexcept;
 
 }  // namespace conventions

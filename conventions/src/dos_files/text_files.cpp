@@ -7,6 +7,7 @@
 #include "dos_files/dos_error_table.h"
 #include "dos_files/file_table.h"
 #include "dos_files/open_files.h"
+#include "numbers/number_reading_paths.h"
 #include "ports/file_system_port.h"
 
 namespace conventions {
@@ -74,16 +75,73 @@ auto scan(int file_number, Where where, ScanStatus (TextScanner::*step)(), Use u
   return use(scanner.text());
 }
 
-}  // namespace
+// The field or line that the buffer holds whole, taken by `rule` in one
+// piece; false when the scanner must take it.
+inline bool take_plain(const Input& file, bool (*rule)(std::string_view, PlainTake&),
+                       std::string_view& text) {
+  InputText& input = file.text;
+  if (input.end_of_data) return false;
+  PlainTake take;
+  if (!rule({input.buffer.get() + input.buffer_position, input.buffer_fill - input.buffer_position}, take)) {
+    return false;
+  }
+  input.buffer_position += take.taken;
+  text = take.text;
+  return true;
+}
 
-double read_number_field(int file_number, NumberType target, Where where) {
+// A field that the buffer holds whole with what ends it, which is a short
+// plain decimal (" 157 ", "-1.98"): the field rule and the number-reading
+// rule at once, in one pass. False, with nothing taken, for any other.
+inline bool take_plain_number(InputText& input, double& value) {
+  if (input.end_of_data) return false;
+  const std::string_view bytes{input.buffer.get() + input.buffer_position,
+                               input.buffer_fill - input.buffer_position};
+  const char* first = bytes.data();
+  const char* const end = first + bytes.size();
+  while (first != end && *first == ' ') ++first;
+  // The digits, point and sign are no byte that ends a field or that the
+  // field rule looks at: the field is the decimal when an end follows it.
+  if (!read_plain_decimal_front(first, end, value)) return false;
+  std::size_t next = static_cast<std::size_t>(first - bytes.data());
+  if (!take_plain_field_end(bytes, next)) return false;
+  input.buffer_position += next;
+  return true;
+}
+
+// The readers by the scanner, one byte at a time where it must. Out of
+// line, so that the plain readers in front of them stay short.
+[[gnu::noinline]] double scan_number_field(int file_number, NumberType target, Where where) {
   return scan(file_number, where, &TextScanner::number_field,
               [&](std::string_view field) { return parse_number(field, target, where); });
 }
 
+[[gnu::noinline]] void scan_text_line(int file_number, std::string& line, Where where) {
+  scan(file_number, where, &TextScanner::text_line, [&](std::string_view taken) { line.assign(taken); });
+}
+
+}  // namespace
+
+double read_number_field(int file_number, NumberType target, Where where) {
+  // Most fields are short plain decimals that lie whole in the buffer.
+  if (double plain = 0; take_plain_number(input_file(file_number, where).text, plain)) {
+    return in_target_type(plain, target, where);
+  }
+  return scan_number_field(file_number, target, where);
+}
+
+void read_text_line(int file_number, std::string& line, Where where) {
+  if (std::string_view plain; take_plain(input_file(file_number, where), take_plain_line, plain)) {
+    line.assign(plain);
+    return;
+  }
+  scan_text_line(file_number, line, where);
+}
+
 std::string read_text_line(int file_number, Where where) {
-  return scan(file_number, where, &TextScanner::text_line,
-              [](std::string_view line) { return std::string(line); });
+  std::string line;
+  read_text_line(file_number, line, where);
+  return line;
 }
 
 std::string store_fixed_text(std::string_view text, std::size_t n) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -26,13 +27,17 @@ using KeyRead = Terminal::KeyRead;
 
 // The next byte of standard input: a key of the keyboard, or a byte of
 // redirected input. When none is there yet read_line has to wait, and that
-// is when a Ctrl-Break pressed earlier or meanwhile ends the program.
-KeyRead next_byte(Terminal& port, bool from_keyboard, bool in_sequence) {
-  if (from_keyboard && in_sequence) return port.read_key(ESCAPE_TIME_MS, false);
-  KeyRead read = from_keyboard ? port.read_key(0, false) : port.read_input_byte(false);
+// is when a Ctrl-Break pressed earlier or meanwhile ends the program. Inside
+// a key sequence the next byte belongs to it only when it came by
+// `sequence_until`, whenever it is read.
+KeyRead next_byte(Terminal& port, bool from_keyboard, std::optional<std::int64_t> sequence_until) {
+  using InputWait = Terminal::InputWait;
+  if (from_keyboard && sequence_until) return port.read_key(sequence_until);
+  KeyRead read = from_keyboard ? port.read_key(port.now()) : port.read_input_byte(InputWait::IF_THERE);
   if (read.outcome != KeyRead::Outcome::TIMED_OUT) return read;
   console_flush();
-  return from_keyboard ? port.read_key(-1, true) : port.read_input_byte(true);
+  return from_keyboard ? port.read_key(std::nullopt, Terminal::OnBreak::ENDS_READ)
+                       : port.read_input_byte(InputWait::UNTIL_IT_COMES);
 }
 
 class LineReader {
@@ -75,7 +80,9 @@ class LineReader {
  private:
   Key next_key() {
     while (keys_.empty()) {
-      const KeyRead read = next_byte(port_, from_terminal_, from_terminal_ && decoder_.in_sequence());
+      std::optional<std::int64_t> sequence_until;
+      if (from_terminal_ && decoder_.in_sequence()) sequence_until = last_key_at_ + ESCAPE_TIME_MS;
+      const KeyRead read = next_byte(port_, from_terminal_, sequence_until);
       // The question could not be shown: standard output failed.
       if (const HostError error = port_.output_failure(); error != HostError::NONE) {
         finish();
@@ -83,6 +90,7 @@ class LineReader {
       }
       switch (read.outcome) {
         case KeyRead::Outcome::BYTE:
+          last_key_at_ = read.at;
           take_byte(read.byte);
           break;
         case KeyRead::Outcome::TIMED_OUT:
@@ -99,6 +107,9 @@ class LineReader {
         case KeyRead::Outcome::FAILED:
           finish();
           fail(dos_error(HostOperation::DEVICE_READ, read.error), where_);
+        case KeyRead::Outcome::LOST:
+          finish();
+          keyboard_lost_end(where_);
       }
     }
     Key key = keys_.front();
@@ -142,6 +153,7 @@ class LineReader {
   bool plain_bytes_;
   LineEditor editor_;
   KeyDecoder decoder_;
+  std::int64_t last_key_at_ = 0;  // when the last byte fed to the decoder came
   std::deque<Key> keys_;
 };
 
@@ -253,7 +265,16 @@ void wait_key() {
   // Nothing to wait for once the screen takes no more output; the next
   // print item tells why.
   if (port.output_broken()) return;
-  if (port.wait_new_key() == Terminal::WaitEnd::QUIT) quit_program();
+  switch (port.wait_new_key()) {
+    case Terminal::WaitEnd::QUIT:
+      quit_program();
+    case Terminal::WaitEnd::LOST:
+      keyboard_lost_end();
+    case Terminal::WaitEnd::KEY:
+    case Terminal::WaitEnd::BREAK:
+    case Terminal::WaitEnd::NO_WAIT:
+      return;
+  }
 }
 
 }  // namespace conventions

@@ -179,54 +179,15 @@ void take_type_mark(std::string_view text, std::size_t& i, double value, const F
   ++i;
 }
 
-// The value in the target type.
-double in_target(double value, NumberType target, Where where) {
-  switch (target) {
-    case NumberType::DOUBLE:
-      break;
-    case NumberType::SINGLE: {
-      const auto single = static_cast<float>(value);
-      if (std::isinf(single)) fail(OVERFLOW_ERROR, where);
-      value = single;
-      break;
-    }
-    case NumberType::INT16:
-      value = round_to_int16(value, where);
-      break;
-  }
-  if (value == 0) value = 0;  // no negative zero
-  return value;
-}
-
 // The short plain decimal (read_plain_decimal), inline where the rule
-// takes it first.
+// takes it first: the plain front, with nothing but blanks behind it.
 inline bool plain_decimal(std::string_view text, double& value) {
   const char* first = text.data();
   const char* end = first + text.size();
   while (first != end && is_front_blank(*first)) ++first;
-  while (end != first && is_inner_blank(end[-1])) --end;
-  bool negative = false;
-  if (first != end && (*first == '-' || *first == '+')) negative = *first++ == '-';
-  // No more than the digits and one point.
-  if (end - first > static_cast<std::ptrdiff_t>(PLAIN_DECIMAL_DIGITS) + 1) return false;
-  std::uint64_t whole = 0;  // the digits, the point left out
-  const char* point = nullptr;
-  for (const char* c = first; c != end; ++c) {
-    const unsigned digit = static_cast<unsigned char>(*c) - unsigned{'0'};
-    if (digit <= 9) {
-      whole = whole * 10 + digit;
-    } else if (*c == '.' && point == nullptr) {
-      point = c;
-    } else {
-      return false;
-    }
-  }
-  const std::ptrdiff_t digits = (end - first) - (point != nullptr ? 1 : 0);
-  if (digits == 0 || digits > static_cast<std::ptrdiff_t>(PLAIN_DECIMAL_DIGITS)) return false;
-  double magnitude = static_cast<double>(whole);
-  if (point != nullptr) magnitude /= EXACT_POWERS[end - point - 1];
-  value = negative ? -magnitude : magnitude;
-  return true;
+  if (!read_plain_decimal_front(first, end, value)) return false;
+  while (first != end && is_inner_blank(*first)) ++first;
+  return first == end;
 }
 
 }  // namespace
@@ -255,7 +216,7 @@ ReadNumber read_number_in_general(std::string_view text, NumberType target, Wher
   // type mark may stand after them; a hexadecimal or octal one does not.
   value = base == 10 ? read_decimal(text, i, form, where) : read_based_digits(text, i, base, where);
   take_type_mark(text, i, value, form, where);
-  return ReadNumber{in_target(value, target, where), i};
+  return ReadNumber{in_target_type(value, target, where), i};
 }
 
 bool read_plain_decimal(std::string_view text, double& value) { return plain_decimal(text, value); }
@@ -263,7 +224,7 @@ bool read_plain_decimal(std::string_view text, double& value) { return plain_dec
 ReadNumber read_number(std::string_view text, NumberType target, Where where) {
   // Most texts in files are short plain decimals, read whole.
   if (double plain = 0; plain_decimal(text, plain)) {
-    return ReadNumber{in_target(plain, target, where), text.size()};
+    return ReadNumber{in_target_type(plain, target, where), text.size()};
   }
   return read_number_in_general(text, target, where);
 }
@@ -284,6 +245,9 @@ double value_of_text(std::string_view text, Where where) {
 std::int16_t round_to_int16(double value, Where where) {
   // The range test first also refuses infinities and not-a-number.
   if (!(value > -32769.0 && value < 32768.0)) fail(OVERFLOW_ERROR, where);
+  // Most values are whole already.
+  if (const auto exact = static_cast<std::int32_t>(value); exact == value)
+    return static_cast<std::int16_t>(exact);
   double whole = std::floor(value);
   const double fraction = value - whole;  // exact in this range
   if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0)) whole += 1;

@@ -81,38 +81,72 @@ Scaled scale(std::uint32_t m, int e, int q) {
   return {whole, 2 * remainder >= five};
 }
 
+constexpr std::uint32_t POWERS_OF_TEN[] = {1,       10,        100,        1'000,       10'000,
+                                           100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000};
+
+// "00" to "99", two digits at a time.
+constexpr std::array<char, 200> make_digit_pairs() {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}
+constexpr auto DIGIT_PAIRS = make_digit_pairs();
+
+// The `count` decimal digits of `digits` (leading zeros included) at
+// `text`, the last first, two at a time.
+void put_digits(std::uint32_t digits, int count, char* text) {
+  char* to = text + count;
+  for (; count >= 2; count -= 2) {
+    to -= 2;
+    std::memcpy(to, &DIGIT_PAIRS[2 * (digits % 100)], 2);
+    digits /= 100;
+  }
+  if (count == 1) *--to = static_cast<char>('0' + digits);
+}
+
 // Writes the sign position and the fixed or exponent form of d1..dn x 10^p,
-// where `d` holds the digits d1..dn, dn not 0; returns the length.
-std::size_t layout(bool negative, const char* d, int n, int p, char* text) {
+// where `digits` holds d1..dn as one whole number, dn not 0; returns the
+// length.
+std::size_t layout(bool negative, std::uint32_t digits, int n, int p, char* text) {
   int length = 0;
   text[length++] = negative ? '-' : ' ';
   const int last_power = p - n;
   if (p <= SINGLE_DIGITS && last_power >= -SINGLE_DIGITS) {
     if (p >= n) {
-      for (int i = 0; i < n; ++i) text[length++] = d[i];
+      put_digits(digits, n, text + length);
+      length += n;
       for (int i = 0; i < p - n; ++i) text[length++] = '0';
     } else if (p > 0) {
-      for (int i = 0; i < p; ++i) text[length++] = d[i];
+      const std::uint32_t behind = POWERS_OF_TEN[n - p];
+      put_digits(digits / behind, p, text + length);
+      length += p;
       text[length++] = '.';
-      for (int i = p; i < n; ++i) text[length++] = d[i];
+      put_digits(digits % behind, n - p, text + length);
+      length += n - p;
     } else {
       text[length++] = '.';
       for (int i = 0; i < -p; ++i) text[length++] = '0';
-      for (int i = 0; i < n; ++i) text[length++] = d[i];
+      put_digits(digits, n, text + length);
+      length += n;
     }
   } else {
-    text[length++] = d[0];
+    const std::uint32_t behind = POWERS_OF_TEN[n - 1];
+    text[length++] = static_cast<char>('0' + digits / behind);
     if (n > 1) {
       text[length++] = '.';
-      for (int i = 1; i < n; ++i) text[length++] = d[i];
+      put_digits(digits % behind, n - 1, text + length);
+      length += n - 1;
     }
     int exponent = p - 1;
     text[length++] = 'E';
     text[length++] = exponent < 0 ? '-' : '+';
     if (exponent < 0) exponent = -exponent;
     // A single's exponent lies between -45 and 38: two digits always do.
-    text[length++] = static_cast<char>('0' + exponent / 10);
-    text[length++] = static_cast<char>('0' + exponent % 10);
+    put_digits(static_cast<std::uint32_t>(exponent), 2, text + length);
+    length += 2;
   }
   return static_cast<std::size_t>(length);
 }
@@ -120,23 +154,18 @@ std::size_t layout(bool negative, const char* d, int n, int p, char* text) {
 // The decimal digits of a whole number.
 int digit_count(std::uint32_t magnitude) {
   int count = 1;
-  for (; magnitude >= 10; magnitude /= 10) ++count;
+  while (count < 10 && magnitude >= POWERS_OF_TEN[count]) ++count;
   return count;
 }
 
 // The number text of a whole number into `text`; returns the length.
 std::size_t whole_text(std::int32_t value, char* text) {
-  std::uint32_t magnitude =
+  const std::uint32_t magnitude =
       value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  char digits[10];  // the last digit first
-  std::size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  const int count = digit_count(magnitude);
   text[0] = value < 0 ? '-' : ' ';
-  for (std::size_t i = 0; i < count; ++i) text[1 + i] = digits[count - 1 - i];
-  return count + 1;
+  put_digits(magnitude, count, text + 1);
+  return static_cast<std::size_t>(count) + 1;
 }
 
 std::size_t copy_text(std::string_view from, char* text) {
@@ -209,21 +238,34 @@ SevenDigits seven_digits_in_general(const Single& single) {
   return {seven, p};
 }
 
-constexpr std::uint32_t EXACT_POWERS_OF_TEN[SINGLE_DIGITS] = {1, 10, 100, 1'000, 10'000, 100'000, 1'000'000};
+// The short way's fraction is a multiple of 2^-s for s up to this: never in
+// [0.4999999995, 0.5) (see short_seven_digits).
+constexpr int SHORT_SHIFT_LIMIT = 30;
 
-// A short single, 1 <= |value| < 10^7: p is the number of digits in front
-// of the point, and |value| * 10^(7-p) = m * 10^(7-p) / 2^s, with s = -e
-// from 0 to 23, is exact in 64 bits. Its whole part is d1..d7 before
-// rounding; the fraction behind it is a multiple of 2^-23, so it never lies
-// in [0.4999999995, 0.5), where rounding first to 16 digits would carry
-// into the eighth digit: rounding the fraction half up is both steps.
-SevenDigits short_seven_digits(const Single& single) {
+// A short single, 0.01 <= |value| < 10^7: with p the number of digits in
+// front of the point (0 from 0.1 on, -1 from 0.01 on), |value| * 10^(7-p) =
+// m * 10^(7-p) / 2^s, with s = -e from 0 to 30, is exact in 64 bits. Its
+// whole part is d1..d7 before rounding; the fraction behind it is a multiple
+// of 2^-s, at least 2^-30 from one half unless it is one half, so it never
+// lies in [0.4999999995, 0.5), where rounding first to 16 digits would carry
+// into the eighth digit: rounding the fraction half up is both steps. False
+// for any other single.
+bool short_seven_digits(const Single& single, SevenDigits& seven) {
   const int s = -single.e;
-  const int p = digit_count(single.m >> s);
-  const std::uint64_t scaled = std::uint64_t{single.m} * EXACT_POWERS_OF_TEN[SINGLE_DIGITS - p];
-  auto seven = static_cast<std::uint32_t>(scaled >> s);
-  if (s > 0 && ((scaled >> (s - 1)) & 1) != 0) ++seven;
-  return {seven, p};
+  if (s < 0 || s > SHORT_SHIFT_LIMIT) return false;
+  const std::uint64_t m = single.m;
+  int p = 0;
+  if (const std::uint64_t whole = m >> s; whole != 0) {
+    p = digit_count(static_cast<std::uint32_t>(whole));
+    if (p > SINGLE_DIGITS) return false;
+  } else if (m * 10 < std::uint64_t{1} << s) {
+    if (m * 100 < std::uint64_t{1} << s) return false;
+    p = -1;
+  }
+  const std::uint64_t scaled = m * POWERS_OF_TEN[SINGLE_DIGITS - p];
+  seven = {static_cast<std::uint32_t>(scaled >> s), p};
+  if (s > 0 && ((scaled >> (s - 1)) & 1) != 0) ++seven.digits;
+  return true;
 }
 
 // The number text of the seven digits into `text`; returns the length.
@@ -232,15 +274,13 @@ std::size_t digits_text(bool negative, SevenDigits seven, char* text) {
     seven.digits = TEN_7 / 10;
     ++seven.p;
   }
-  // Seven digits, d1 never 0; the trailing zeros go.
-  char d[SINGLE_DIGITS];
-  for (int i = SINGLE_DIGITS - 1; i >= 0; --i) {
-    d[i] = static_cast<char>('0' + seven.digits % 10);
-    seven.digits /= 10;
-  }
+  // d1 is never 0; the trailing zeros go.
   int n = SINGLE_DIGITS;
-  while (d[n - 1] == '0') --n;
-  return layout(negative, d, n, seven.p, text);
+  while (seven.digits % 10 == 0) {
+    seven.digits /= 10;
+    --n;
+  }
+  return layout(negative, seven.digits, n, seven.p, text);
 }
 
 // The number text of a single into `text`; returns the length.
@@ -255,8 +295,8 @@ std::size_t single_text(float value, char* text) {
     const auto whole = static_cast<std::int32_t>(magnitude);
     if (static_cast<float>(whole) == magnitude) return whole_text(single.negative ? -whole : whole, text);
   }
-  if (magnitude >= 1 && magnitude < 1e7f)
-    return digits_text(single.negative, short_seven_digits(single), text);
+  if (SevenDigits seven{}; short_seven_digits(single, seven))
+    return digits_text(single.negative, seven, text);
   return digits_text(single.negative, seven_digits_in_general(single), text);
 }
 

@@ -1,5 +1,5 @@
 // The paths of the number text of a single (number_text.cpp): the short
-// ways for whole numbers below 10^7 and for values from 1 to 10^7, and the
+// ways for whole numbers below 10^7 and for values from 0.01 to 10^7, and the
 // two rounding steps on the exact value for every single. single_number_text
 // takes a short way where one applies; tests and fuzz targets hold it
 // against the general path here.

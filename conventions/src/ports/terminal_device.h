@@ -45,6 +45,10 @@ enum TerminalEvent : unsigned {
 
 class TerminalDevice {
  public:
+  // Buffered standard output goes out once it holds this much: the core
+  // flushes at this size, and the device keeps room for it.
+  static constexpr std::size_t OUTPUT_BUFFER_SIZE = std::size_t{1} << 16;
+
   virtual ~TerminalDevice() = default;
 
   // What the standard descriptors are, decided once at start.
@@ -75,9 +79,19 @@ class TerminalDevice {
 
   // Raw key input on the keyboard: keys one at a time, unchanged, no echo.
   // When the keyboard is not standard input the terminal's signal keys stay
-  // with the terminal. `keyboard_modes_as_found` puts its modes back.
+  // with the terminal, but for take_signal_keys. `keyboard_modes_as_found`
+  // puts its modes back.
   virtual void raw_keyboard_modes() = 0;
   virtual void keyboard_modes_as_found() = 0;
+  // While `taken`, the terminal's signal keys (Ctrl-C, Ctrl-\, Ctrl-Z) are
+  // keys of the program's also when the keyboard is not standard input.
+  // False when the keyboard's modes can no longer be set: it is lost.
+  virtual bool take_signal_keys(bool taken) = 0;
+  // Makes sure the keyboard may be read: a program in the background stops
+  // until it is continued in the foreground. False when it can no longer be
+  // read: the terminal hung up, or the program's job left it behind in the
+  // background.
+  virtual bool reach_keyboard() = 0;
   // The modes found turned an Enter typed into a line feed.
   virtual bool found_modes_turn_enter_into_line_feed() = 0;
 

@@ -45,6 +45,12 @@ void print_text(OutputTarget target, std::string_view text, Separator separator,
   print_on_console(text, separator, where);
 }
 
+void print_lines(OutputTarget target, std::string_view text, std::size_t width, Where where) {
+  if (width == 0) fail(ILLEGAL_FUNCTION_CALL, where);
+  if (target.is_console() && terminal().output_broken()) standard_output_broken(where);
+  on_target(target, where, [text, width](auto& output) { print_lines(output, text, width); });
+}
+
 void line_end(OutputTarget target, Where where) {
   on_target(target, where, [](auto& output) {
     output.line_end();

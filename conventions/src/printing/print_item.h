@@ -1,6 +1,8 @@
 // One item of a print sequence, on any print target.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <string_view>
 
 #include "conventions/console.h"
@@ -17,17 +19,29 @@ namespace conventions {
 // call per step.
 inline void print_item(PrintTarget& target, std::string_view text, Separator separator) {
   make_room_on_line(target, text.size());
-  if (!text.empty()) target.put(text);
   switch (separator) {
     case SEP_NONE:
+      if (!text.empty()) target.put(text);
       break;
     case SEP_ZONE:
+      if (!text.empty()) target.put(text);
       next_zone(target);
       break;
     case SEP_LINE_END:
-      target.line_end();
+      target.put_line(text);
       break;
   }
+  target.end_item();
+}
+
+// `text` cut into lines of `width` bytes (the last may be shorter), each an
+// item with a line end, in one print operation. The line-fit rule is asked
+// once: every line after the first starts at column 0, where it lets any
+// item through.
+inline void print_lines(PrintTarget& target, std::string_view text, std::size_t width) {
+  if (text.empty()) return;
+  make_room_on_line(target, std::min(width, text.size()));
+  target.put_lines(text, width);
   target.end_item();
 }
 

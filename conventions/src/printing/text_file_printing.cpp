@@ -15,7 +15,6 @@ namespace conventions {
 
 void put_filling(OpenFile& file, std::string_view bytes, Where where) {
   OutputText& text = *std::get_if<OutputText>(&file.part);
-  for (const char byte : bytes) text.column = column_after_byte(text.column, byte);
   while (!bytes.empty()) {
     const std::size_t count = std::min(bytes.size(), text.buffer_size - text.buffer_fill);
     std::memcpy(text.buffer.get() + text.buffer_fill, bytes.data(), count);

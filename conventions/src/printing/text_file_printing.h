@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <variant>
 
@@ -23,15 +24,34 @@ inline OpenFile& output_file(int file_number, Where where) {
   return file;
 }
 
+// Copies `bytes` to `to`; a short run, which most items are, without a
+// call: two overlapping pieces of 8 or 4 bytes, or byte by byte.
+inline void copy_bytes(char* to, std::string_view bytes) {
+  const char* from = bytes.data();
+  const std::size_t size = bytes.size();
+  if (size > 16) {
+    std::memcpy(to, from, size);
+  } else if (size >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + size - 8, from + size - 8, 8);
+  } else if (size >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + size - 4, from + size - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
+  }
+}
+
 // Bytes into a file's buffer that fill it: it goes to the disk each time it
 // is full. A function of its own, so that no target's address leaves the
 // inline steps of an item.
 void put_filling(OpenFile& file, std::string_view bytes, Where where);
 
 // The file's transfer buffer and its column: the bytes of code 32 and above
-// since the last byte 13, counted modulo 256. Its width is unlimited, so
-// every item fits and every comma writes its blanks; a line end is 13 10.
-// morvelt writes whole data sets through here: the short steps are inline.
+// since the last byte 13, counted modulo 256, and only when asked for
+// (OutputText). Its width is unlimited, so every item fits and every comma
+// writes its blanks; a line end is 13 10. morvelt writes whole data sets
+// through here: the short steps are inline.
 class TextFileOutput final : public PrintTarget {
  public:
   // The file that output_file found; looked up first, so that nothing
@@ -42,25 +62,17 @@ class TextFileOutput final : public PrintTarget {
         text_(*std::get_if<OutputText>(&file.part)),
         where_(where) {}
 
-  int column() const override { return text_.column; }
+  int column() const override { return text_.column_now(); }
   void put(std::string_view bytes) override {
-    // Bytes that leave the buffer short of full need no write-out: they
-    // are copied and counted in one pass.
+    // Bytes that leave the buffer short of full need no write-out.
     if (bytes.size() < text_.buffer_size - text_.buffer_fill) {
-      char* to = text_.buffer.get() + text_.buffer_fill;
-      std::uint8_t column = text_.column;
-      for (const char byte : bytes) {
-        *to++ = byte;
-        column = column_after_byte(column, byte);
-      }
-      text_.column = column;
+      copy_bytes(text_.buffer.get() + text_.buffer_fill, bytes);
       text_.buffer_fill += bytes.size();
     } else {
       put_filling(file_, bytes, where_);
     }
   }
   void line_end() override {
-    text_.column = 0;
     if (text_.buffer_size - text_.buffer_fill > 2) {
       char* to = text_.buffer.get() + text_.buffer_fill;
       to[0] = '\r';

@@ -16,7 +16,9 @@ bool end_pause() {
   volatile long steps = 0;
   for (long k = 0; k < 200L * 1000L; ++k) steps = steps + 1;
   port.discard_typeahead();
-  const Terminal::KeyRead key = port.read_key(-1, false);
+  const Terminal::KeyRead key = port.read_key(std::nullopt);
+  // A keyboard lost meanwhile: the program ends as it would.
+  if (key.outcome == Terminal::KeyRead::Outcome::LOST) return false;
   port.discard_typeahead();
   console_straight_line_end();
   console_flush();

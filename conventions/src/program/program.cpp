@@ -8,6 +8,7 @@
 #include "printing/console_state.h"
 #include "program/end_pause.h"
 #include "program/program_state.h"
+#include "program/report_line.h"
 #include "terminal/terminal.h"
 
 namespace conventions {
@@ -22,17 +23,8 @@ std::string command_tail() {
 }
 
 void show_error_report(ErrorNumber number, CallSite site) {
-  static const char HEX[] = "0123456789ABCDEF";
-  std::string place(9, ':');
-  for (int k = 0; k < 4; ++k) {
-    place[k] = HEX[(site.segment >> (12 - 4 * k)) & 15];
-    place[5 + k] = HEX[(site.offset >> (12 - 4 * k)) & 15];
-  }
-  std::string line(error_message(number));
-  line += " in module ";
-  line += program_state().module_name;
-  line += " at address ";
-  line += place;
+  const ReportLine report(number, program_state().module_name, site);
+  const std::string_view line = report.text();
   Terminal& port = terminal();
   if (!port.output_broken()) {
     console_straight_line_end();
@@ -41,7 +33,7 @@ void show_error_report(ErrorNumber number, CallSite site) {
     console_flush();
   }
   // Standard output cannot take it (or could not, just now): standard error does.
-  if (port.output_broken()) port.write_error_output("\r\n" + line + "\r\n");
+  if (port.output_broken()) port.write_error_output(report.with_line_ends());
 }
 
 void end_program(Where where) {
@@ -61,6 +53,12 @@ void break_program(Where where) {
   console_flush();
   fail_if_output_failed(where);
   throw ProgramExit{end_pause() ? QUIT_EXIT_CODE : 0};
+}
+
+void keyboard_lost_end(Where where) {
+  terminal().discard_typeahead();
+  close_all_files(where);
+  throw ProgramExit{LOST_KEYBOARD_EXIT_CODE};
 }
 
 void quit_program(Where where) {

@@ -49,9 +49,14 @@ bool asks_about(int argc, char** argv) {
 }
 
 int report_and_end(const RunTimeError& error) {
-  show_error_report(error.number(), error.site());
-  close_all_files_after_error();
-  const bool quit = end_pause();
+  bool quit = false;
+  try {
+    show_error_report(error.number(), error.site());
+    close_all_files_after_error();
+    quit = end_pause();
+  } catch (const std::bad_alloc&) {
+    // Memory ran out again on the way: the terminal is still put back.
+  }
   finish();
   return quit ? QUIT_EXIT_CODE : 255;
 }

@@ -23,11 +23,17 @@ bool Terminal::takes_escapes() const {
   return !type.empty() && type != "dumb";
 }
 
+// What the buffer holds goes out before bytes that would overfill it: the
+// buffer keeps its size, and each write stays whole (a dump's line with its
+// line end goes out together).
 void Terminal::write(std::string_view bytes) {
   if (output_ != Output::WORKING) return;
+  if (buffered_ != 0 && buffered_ + bytes.size() > TerminalDevice::OUTPUT_BUFFER_SIZE) {
+    flush();
+    if (output_ != Output::WORKING) return;
+  }
   device_.write_output(bytes);
   buffered_ += bytes.size();
-  if (buffered_ >= FLUSH_SIZE) flush();
 }
 
 void Terminal::flush() {
@@ -63,7 +69,7 @@ void Terminal::start() {
     if (read.outcome != Outcome::BYTES) break;
     early.append(chunk, read.count);
   }
-  conversation_.typed_before_start(early, device_.found_modes_turn_enter_into_line_feed());
+  conversation_.typed_before_start(early, device_.found_modes_turn_enter_into_line_feed(), now());
 }
 
 std::optional<std::pair<int, int>> Terminal::ask_cursor_position() {
@@ -94,6 +100,11 @@ void Terminal::set_restore_sequence(std::string_view bytes) {
 }
 
 DeviceRead::Outcome Terminal::read_keyboard(int timeout_ms) {
+  if (keyboard_lost_) return Outcome::ENDED;
+  if (!device_.in_foreground() && !device_.reach_keyboard()) {
+    lose_keyboard();
+    return Outcome::ENDED;
+  }
   int wait = timeout_ms < 0 ? LONGEST_READ_MS : std::min(timeout_ms, LONGEST_READ_MS);
   if (const auto deadline = conversation_.deadline())
     wait = static_cast<int>(std::clamp<std::int64_t>(*deadline - now(), 0, wait));
@@ -102,6 +113,7 @@ DeviceRead::Outcome Terminal::read_keyboard(int timeout_ms) {
   const DeviceRead read = device_.read(InputSource::KEYBOARD, chunk, sizeof chunk, wait);
   if (read.outcome == Outcome::BYTES) conversation_.feed(std::string_view(chunk, read.count), now());
   conversation_.tick(now());
+  if (read.outcome == Outcome::TIMED_OUT) conversation_.quiet(now());
   take_events();
   if (!style_known && conversation_.cursor_style() && listener_ != nullptr) listener_->cursor_style_found();
   return read.outcome;
@@ -122,45 +134,62 @@ void Terminal::take_events() {
     listener_->redraw_screen();
 }
 
-Terminal::KeyRead Terminal::read_key(int timeout_ms, bool break_ends) {
-  const std::int64_t deadline = now() + std::max(timeout_ms, 0);
+void Terminal::lose_keyboard() {
+  keyboard_lost_ = true;
+  // The terminal is no longer this program's to write to, nor to put back
+  // should a signal end it.
+  output_ = Output::GONE;
+  device_.set_restore_sequence({});
+}
+
+Terminal::KeyRead Terminal::read_key(std::optional<std::int64_t> until, OnBreak on_break) {
+  // Keys read by this call came in time; one typed ahead may have come later.
+  bool read_here = false;
   for (bool first = true;; first = false) {
-    if (conversation_.has_key()) return {KeyRead::Outcome::BYTE, conversation_.take_key()};
-    if (break_ends && conversation_.break_remembered()) {
+    if (conversation_.has_key()) {
+      if (until && !read_here && conversation_.next_key_at() > *until) return {KeyRead::Outcome::TIMED_OUT};
+      const std::int64_t at = conversation_.next_key_at();
+      return {KeyRead::Outcome::BYTE, conversation_.take_key(), at};
+    }
+    if (on_break == OnBreak::ENDS_READ && conversation_.break_remembered()) {
       // Keys typed before the Ctrl-Break come first: it ends a read that
       // has to wait.
-      const Outcome outcome = keyboard() ? read_keyboard(0) : Outcome::ENDED;
+      const Outcome outcome = keyboard() && !keyboard_lost_ ? read_keyboard(0) : Outcome::ENDED;
+      read_here = true;
       if (outcome == Outcome::BYTES || outcome == Outcome::INTERRUPTED) continue;
       conversation_.take_break();
       return {KeyRead::Outcome::BREAK};
     }
-    if (!keyboard()) return {KeyRead::Outcome::ENDED};
-    const std::int64_t left = deadline - now();
-    if (timeout_ms >= 0 && left <= 0 && !first) return {KeyRead::Outcome::TIMED_OUT};
-    const Outcome outcome =
-        read_keyboard(timeout_ms < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(left, 0)));
-    // A keyboard that fails has gone as one that ends.
-    if ((outcome == Outcome::ENDED || outcome == Outcome::FAILED) && !conversation_.has_key())
-      return {KeyRead::Outcome::ENDED};
+    if (!keyboard() || keyboard_lost_) return {KeyRead::Outcome::LOST};
+    const std::int64_t left = until ? *until - now() : -1;
+    if (until && left <= 0 && !first) return {KeyRead::Outcome::TIMED_OUT};
+    const Outcome outcome = read_keyboard(until ? static_cast<int>(std::max<std::int64_t>(left, 0)) : -1);
+    read_here = true;
+    // A keyboard that ends or fails has gone.
+    if ((outcome == Outcome::ENDED || outcome == Outcome::FAILED) && !conversation_.has_key()) {
+      lose_keyboard();
+      return {KeyRead::Outcome::LOST};
+    }
   }
 }
 
-Terminal::KeyRead Terminal::read_input_byte(bool wait) {
+Terminal::KeyRead Terminal::read_input_byte(InputWait wait) {
+  const bool waits = wait == InputWait::UNTIL_IT_COMES;
   for (;;) {
-    if (wait && conversation_.take_break()) return {KeyRead::Outcome::BREAK};
+    if (waits && conversation_.take_break()) return {KeyRead::Outcome::BREAK};
     char byte = 0;
-    const DeviceRead read = device_.read(InputSource::STANDARD_INPUT, &byte, 1, wait ? LONGEST_READ_MS : 0);
+    const DeviceRead read = device_.read(InputSource::STANDARD_INPUT, &byte, 1, waits ? LONGEST_READ_MS : 0);
     take_events();
     switch (read.outcome) {
       case Outcome::BYTES:
-        return {KeyRead::Outcome::BYTE, static_cast<unsigned char>(byte)};
+        return {KeyRead::Outcome::BYTE, static_cast<unsigned char>(byte), now()};
       case Outcome::ENDED:
         return {KeyRead::Outcome::ENDED};
       case Outcome::FAILED:
-        return {KeyRead::Outcome::FAILED, 0, read.error};
+        return {KeyRead::Outcome::FAILED, 0, 0, read.error};
       case Outcome::TIMED_OUT:
       case Outcome::INTERRUPTED:
-        if (!wait) return {KeyRead::Outcome::TIMED_OUT};
+        if (!waits) return {KeyRead::Outcome::TIMED_OUT};
         break;
     }
   }
@@ -168,13 +197,27 @@ Terminal::KeyRead Terminal::read_input_byte(bool wait) {
 
 Terminal::WaitEnd Terminal::wait_new_key() {
   if (!waits_for_keys()) return WaitEnd::NO_WAIT;
+  if (keyboard_lost_) return WaitEnd::LOST;
   flush();
   if (output_broken()) return WaitEnd::NO_WAIT;
+  // The keys are the program's while it waits, Ctrl-C and Ctrl-\ too: none
+  // of them may end another program of the job.
+  if (!device_.take_signal_keys(true)) {
+    lose_keyboard();
+    return WaitEnd::LOST;
+  }
+  const WaitEnd end = wait_for_new_key();
+  if (!keyboard_lost_ && !device_.take_signal_keys(false)) lose_keyboard();
+  return keyboard_lost_ ? WaitEnd::LOST : end;
+}
+
+Terminal::WaitEnd Terminal::wait_for_new_key() {
   // Keys typed before the call do not end the wait, nor does a Ctrl-Break
   // made before it.
   drain_keyboard();
   conversation_.begin_wait();
   for (;;) {
+    if (keyboard_lost_) return WaitEnd::LOST;
     switch (conversation_.wait_state()) {
       case TerminalConversation::WaitState::WAITING:
         break;
@@ -189,32 +232,40 @@ Terminal::WaitEnd Terminal::wait_new_key() {
         return WaitEnd::QUIT;
     }
     const Outcome outcome = read_keyboard(-1);
-    if (outcome == Outcome::ENDED || outcome == Outcome::FAILED) return WaitEnd::NO_WAIT;
+    if (outcome == Outcome::ENDED || outcome == Outcome::FAILED) {
+      lose_keyboard();
+      return WaitEnd::LOST;
+    }
   }
 }
 
 void Terminal::discard_typeahead() {
   // What the system holds is read first, so that an answer on its way is
   // still told apart from the keys.
-  if (keyboard()) drain_keyboard();
+  if (keyboard() && !keyboard_lost_) drain_keyboard();
   conversation_.discard_keys();
 }
 
 void Terminal::finish() {
   flush();
   if (modes_taken_) {
-    // A program in the background leaves the keyboard to the foreground.
-    if (device_.in_foreground()) {
-      // Answers still due would reach whoever reads the keyboard next.
-      while (conversation_.questions_waiting()) {
-        const std::int64_t left = conversation_.answers_due_until() - now();
-        if (left <= 0) break;
-        const Outcome outcome = read_keyboard(static_cast<int>(left));
+    // A program in the background leaves the keyboard to the foreground,
+    // and one that lost it has nothing to give back.
+    if (!keyboard_lost_ && device_.in_foreground()) {
+      // Whatever waits already is read while the questions still wait: the
+      // answers that came while the program was busy are answers. Then
+      // those still due are awaited, no longer than their time (or that of
+      // an answer on its way); keys that keep coming do not hold the end.
+      drain_keyboard();
+      const std::int64_t latest =
+          now() + TerminalConversation::LATEST_ANSWER_MS + TerminalConversation::HOLD_TIME_MS;
+      while (conversation_.questions_waiting() && now() < latest) {
+        const Outcome outcome = read_keyboard(static_cast<int>(latest - now()));
         if (outcome == Outcome::ENDED || outcome == Outcome::FAILED) break;
       }
       conversation_.give_up_questions();
       drain_keyboard();
-      device_.give_back(conversation_.take_all_keys());
+      if (!keyboard_lost_) device_.give_back(conversation_.take_all_keys());
     }
     device_.keyboard_modes_as_found();
     modes_taken_ = false;

@@ -33,8 +33,6 @@ class Terminal {
  public:
   // How long the start waits for the cursor's place.
   static constexpr int ANSWER_TIME_MS = 500;
-  // The buffered output goes out once it holds this much.
-  static constexpr std::size_t FLUSH_SIZE = std::size_t{1} << 16;
 
   explicit Terminal(TerminalDevice& device);
 
@@ -68,7 +66,9 @@ class Terminal {
   std::optional<TerminalSize> size() { return device_.window_size(); }
   // Asks the terminal where its cursor is and what terminal it is, and
   // waits ANSWER_TIME_MS at most for the answers; the place, or none when
-  // it is not known.
+  // it is not known. Answers that come later are still taken, up to the
+  // conversation's LATEST_ANSWER_MS after the question: with the wait at
+  // the end, a terminal that answers nothing costs a run no more than that.
   std::optional<std::pair<int, int>> ask_cursor_position();
   // Before the program first changes the cursor's shape: the style found
   // is asked for, where the terminal takes that question.
@@ -80,45 +80,67 @@ class Terminal {
   void set_restore_sequence(std::string_view bytes);
 
   struct KeyRead {
-    enum class Outcome : std::uint8_t { BYTE, TIMED_OUT, BREAK, ENDED, FAILED };
+    enum class Outcome : std::uint8_t {
+      BYTE,
+      TIMED_OUT,
+      BREAK,
+      ENDED,   // redirected standard input has ended; a keyboard never ends, it is LOST
+      FAILED,  // redirected standard input failed for `error`
+      LOST,    // the keyboard can no longer be read (see keyboard_lost)
+    };
     Outcome outcome = Outcome::TIMED_OUT;
     unsigned char byte = 0;
+    std::int64_t at = 0;                // BYTE: when the key came, on the clock of now()
     HostError error = HostError::NONE;  // FAILED
   };
-  // A key byte of the keyboard, waiting `timeout_ms` at most (negative: for
-  // ever). With `break_ends`, a Ctrl-Break remembered or made meanwhile
+  enum class OnBreak : std::uint8_t { GOES_ON, ENDS_READ };
+  // A key byte of the keyboard, waiting until `until` at most (none: for
+  // ever); a key typed ahead that came after `until` is left for a later
+  // read. With OnBreak::ENDS_READ, a Ctrl-Break remembered or made meanwhile
   // ends a read that has to wait.
-  KeyRead read_key(int timeout_ms, bool break_ends);
+  KeyRead read_key(std::optional<std::int64_t> until, OnBreak on_break = OnBreak::GOES_ON);
+  enum class InputWait : std::uint8_t { IF_THERE, UNTIL_IT_COMES };
   // A byte of redirected standard input: TIMED_OUT when none is there yet,
-  // or, with `wait`, awaited; a Ctrl-Break remembered or made meanwhile
+  // or, UNTIL_IT_COMES, awaited; a Ctrl-Break remembered or made meanwhile
   // then ends the read.
-  KeyRead read_input_byte(bool wait);
+  KeyRead read_input_byte(InputWait wait);
+  // The terminal's clock, in milliseconds.
+  std::int64_t now() { return device_.now_ms(); }
 
-  enum class WaitEnd : std::uint8_t { KEY, BREAK, QUIT, NO_WAIT };
+  enum class WaitEnd : std::uint8_t { KEY, BREAK, QUIT, LOST, NO_WAIT };
   // Returns at the next key typed after the call, taking nothing, or at a
   // Ctrl-Break made meanwhile; QUIT for a Ctrl-\ typed ahead or meanwhile,
-  // which is taken with every key typed ahead. NO_WAIT at once when keys
-  // are not waited for, or when the keyboard has gone.
+  // which is taken with every key typed ahead; LOST once the keyboard is.
+  // While it waits, the terminal's signal keys are keys of the program's,
+  // whatever standard input is. NO_WAIT at once when keys are not waited for.
   WaitEnd wait_new_key();
   // Throws away the keys typed ahead.
   void discard_typeahead();
   bool take_break() { return conversation_.take_break(); }
+  // The keyboard can no longer be read by this program: the terminal hung
+  // up, a read failed, or the program's job left it behind in the
+  // background. Nothing more is written to the terminal then.
+  bool keyboard_lost() const { return keyboard_lost_; }
 
-  // Answers still due awaited for a while, the keys not taken given back,
-  // the keyboard's modes as found.
+  // Every byte already waiting read and sorted into answers and keys,
+  // however long the program was busy; answers still due awaited for a
+  // while; the keys not taken given back; the keyboard's modes as found.
   void finish();
 
  private:
   enum class Output { WORKING, GONE, FAILED };
 
   // One read of the keyboard of at most `timeout_ms`, its bytes and the
-  // events fed to the conversation.
+  // events fed to the conversation. In the background the program first
+  // stops until it is in the foreground again: the keys are the
+  // foreground's.
   DeviceRead::Outcome read_keyboard(int timeout_ms);
+  WaitEnd wait_for_new_key();
+  void lose_keyboard();
   // Everything the keyboard holds now, into the conversation.
   void drain_keyboard();
   void take_events();
   void lose_output(HostError error);
-  std::int64_t now() { return device_.now_ms(); }
   bool keyboard() const { return device_.has_keyboard(); }
   bool takes_escapes() const;
 
@@ -126,6 +148,7 @@ class Terminal {
   TerminalConversation conversation_;
   TerminalListener* listener_ = nullptr;
   bool modes_taken_ = false;
+  bool keyboard_lost_ = false;
   Output output_ = Output::WORKING;
   HostError failure_ = HostError::NONE;
   std::size_t buffered_ = 0;

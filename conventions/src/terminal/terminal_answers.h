@@ -55,7 +55,8 @@ struct AnswerMatch {
   Answer answer;
 };
 
-// The longest answer taken; longer bytes are keys (or an answer broken off).
+// The longest answer matched whole. Longer bytes are keys, or an answer the
+// conversation takes to its end and drops.
 inline constexpr std::size_t LONGEST_ANSWER = 64;
 
 // What the bytes `held`, which begin with ESC, are to the questions `waiting`.

@@ -41,12 +41,22 @@ QuestionSet TerminalConversation::waiting() const {
 }
 
 std::optional<std::int64_t> TerminalConversation::deadline() const {
-  if (held_.empty()) return std::nullopt;
-  return held_at_ + HOLD_TIME_MS;
+  std::optional<std::int64_t> deadline;
+  if (!held_.empty()) deadline = held_at_.back() + HOLD_TIME_MS;
+  // An answer on its way has its hold time; anything else waits for the
+  // questions no longer than their time.
+  if (!asked_.empty() && !held_sure_)
+    deadline = std::min(deadline.value_or(questions_due_at()), questions_due_at());
+  return deadline;
 }
 
 void TerminalConversation::tick(std::int64_t now) {
-  if (!held_.empty() && now >= held_at_ + HOLD_TIME_MS) release_held();
+  if (!held_.empty() && now >= held_at_.back() + HOLD_TIME_MS) release_held();
+}
+
+void TerminalConversation::quiet(std::int64_t now) {
+  if (asked_.empty() || now < questions_due_at() || held_sure_) return;
+  give_up_questions();
 }
 
 void TerminalConversation::give_up_questions() {
@@ -58,54 +68,109 @@ void TerminalConversation::feed(std::string_view bytes, std::int64_t now) {
   for (const char byte : bytes) feed_byte(static_cast<unsigned char>(byte), now);
 }
 
-void TerminalConversation::typed_before_start(std::string_view bytes, bool enter_as_line_feed) {
-  std::string keys(bytes);
-  if (enter_as_line_feed) std::replace(keys.begin(), keys.end(), '\n', '\r');
-  add_keys(keys);
+void TerminalConversation::typed_before_start(std::string_view bytes, bool enter_as_line_feed,
+                                              std::int64_t now) {
+  for (const char byte : bytes) {
+    const auto key = static_cast<unsigned char>(byte);
+    add_key(enter_as_line_feed && key == '\n' ? '\r' : key, now);
+  }
+}
+
+void TerminalConversation::hold(unsigned char byte, std::int64_t now) {
+  held_ += static_cast<char>(byte);
+  held_at_.push_back(now);
 }
 
 void TerminalConversation::feed_byte(unsigned char byte, std::int64_t now) {
-  held_at_ = now;
   if (held_.empty()) {
     if (byte == ESC && !asked_.empty()) {
-      held_.assign(1, static_cast<char>(byte));
-      held_sure_ = false;
+      hold(byte, now);
     } else {
-      add_keys(std::string_view(reinterpret_cast<const char*>(&byte), 1));
+      add_key(byte, now);
     }
     return;
   }
-  held_ += static_cast<char>(byte);
+  if (dropping_) {
+    feed_dropped_answer(byte, now);
+    return;
+  }
+  hold(byte, now);
   const AnswerMatch match = match_answer(held_, waiting());
   switch (match.kind) {
     case AnswerMatch::Kind::PREFIX:
       return;
     case AnswerMatch::Kind::SURE_PREFIX:
       held_sure_ = true;
+      // Too long to keep whole: the rest is counted up to its end.
+      if (held_.size() >= LONGEST_ANSWER) dropping_ = true;
       return;
     case AnswerMatch::Kind::COMPLETE:
       held_.clear();
+      held_at_.clear();
+      held_sure_ = false;
       answered(match.answer);
       return;
     case AnswerMatch::Kind::NONE:
       // What came before this byte was keys, or an answer broken off; the
       // byte itself starts afresh.
       held_.pop_back();
+      held_at_.pop_back();
       release_held();
       feed_byte(byte, now);
       return;
   }
 }
 
-void TerminalConversation::release_held() {
-  if (!held_sure_) add_keys(held_);
-  held_.clear();
-  held_sure_ = false;
+void TerminalConversation::feed_dropped_answer(unsigned char byte, std::int64_t now) {
+  held_at_.back() = now;
+  if (++dropped_ > LONGEST_DROPPED_ANSWER) {
+    // No answer is so long: whatever it was is gone, and this byte starts afresh.
+    release_held();
+    feed_byte(byte, now);
+    return;
+  }
+  if (held_[1] == 'P') {
+    // A status string runs to its terminator, ESC and a backslash.
+    if (dropped_escape_ && byte == '\\') {
+      release_held();
+      if (waiting_for(Question::CURSOR_STYLE))
+        answered(Answer{Question::CURSOR_STYLE, 0, 0, 0, std::nullopt});
+      return;
+    }
+    dropped_escape_ = byte == ESC;
+    return;
+  }
+  // A control sequence: parameters and intermediates up to its final byte.
+  if (byte >= 0x20 && byte <= 0x3f) return;
+  if (byte >= 0x40 && byte <= 0x7e) {
+    // Its first part is kept: that is all an answer is read for.
+    std::string ended = held_.substr(0, LONGEST_ANSWER - 1);
+    ended += static_cast<char>(byte);
+    const AnswerMatch match = match_answer(ended, waiting());
+    release_held();
+    if (match.kind == AnswerMatch::Kind::COMPLETE) answered(match.answer);
+    return;
+  }
+  // Broken off.
+  release_held();
+  feed_byte(byte, now);
 }
 
-void TerminalConversation::add_keys(std::string_view bytes) {
-  keys_.add(bytes);
-  keys_seen_ += bytes.size();
+void TerminalConversation::release_held() {
+  if (!held_sure_) {
+    for (std::size_t k = 0; k < held_.size(); ++k) add_key(static_cast<unsigned char>(held_[k]), held_at_[k]);
+  }
+  held_.clear();
+  held_at_.clear();
+  held_sure_ = false;
+  dropping_ = false;
+  dropped_ = 0;
+  dropped_escape_ = false;
+}
+
+void TerminalConversation::add_key(unsigned char byte, std::int64_t at) {
+  keys_.add(std::string_view(reinterpret_cast<const char*>(&byte), 1), at);
+  ++keys_seen_;
 }
 
 void TerminalConversation::answered(const Answer& answer) {

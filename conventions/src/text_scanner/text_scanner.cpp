@@ -42,6 +42,28 @@ bool append(std::string& text, int byte) {
 
 }  // namespace
 
+// Behind its blanks, a field with none of the special bytes; what ends it
+// and what goes with that in the bytes too. A byte 26 behind the field stays
+// in front, which the next byte taken then meets.
+bool take_plain_field(std::string_view bytes, PlainTake& take) {
+  std::size_t start = 0;
+  while (start < bytes.size() && bytes[start] == ' ') ++start;
+  const std::size_t length = plain_run(bytes.substr(start), FIELD_STOPS);
+  std::size_t next = start + length;
+  if (length > LONGEST_TEXT || !take_plain_field_end(bytes, next)) return false;
+  take = {bytes.substr(start, length), next};
+  return true;
+}
+
+// A line with none of the special bytes, its 13 and what follows it in the
+// bytes too: a line feed behind the 13 goes with it.
+bool take_plain_line(std::string_view bytes, PlainTake& take) {
+  const std::size_t length = plain_run(bytes, LINE_STOPS);
+  if (length + 1 >= bytes.size() || bytes[length] != CR || length > LONGEST_TEXT) return false;
+  take = {bytes.substr(0, length), length + (bytes[length + 1] == LF ? 2 : 1)};
+  return true;
+}
+
 // The next chunk, once the one at hand is all taken; false at the physical
 // end. A text that lay in the chunk at hand is kept first.
 bool TextScanner::next_chunk() {
@@ -91,37 +113,14 @@ std::string_view TextScanner::held() const {
   return {chunk_.data() + position_, chunk_.size() - position_};
 }
 
-// A field that the chunk at hand holds whole, behind its blanks, with none
-// of the special bytes in it, together with what ends it and what goes with
-// that: taken in one piece. False, with nothing taken, when the bytes need
-// the rule one byte at a time. A byte that does not go with the field stays
-// in front, a byte 26 too, which the next byte taken then meets.
-inline bool TextScanner::take_plain_field() {
-  const std::string_view bytes = held();
-  const std::size_t size = bytes.size();
-  std::size_t start = 0;
-  while (start < size && bytes[start] == ' ') ++start;
-  const std::size_t length = plain_run(bytes.substr(start), FIELD_STOPS);
-  std::size_t next = start + length;
-  if (next == size || length > LONGEST_TEXT) return false;
-  char end = bytes[next++];
-  if (end != ',' && end != ' ' && end != CR) return false;
-  if (end == ' ') {
-    // Blanks, then one comma or line end go with the field; any other
-    // byte stays.
-    while (next < size && bytes[next] == ' ') ++next;
-    if (next == size) return false;
-    end = bytes[next];
-    if (end == ',' || end == CR) ++next;
-  }
-  if (end == CR) {
-    // A line feed behind the 13 goes with it.
-    if (next == size) return false;
-    if (bytes[next] == LF) ++next;
-  }
-  text_ = bytes.substr(start, length);
+// What one of the plain rules took from the bytes at hand, as the scanner's
+// own text; false when it took nothing.
+bool TextScanner::take_plain(bool (*rule)(std::string_view, PlainTake&)) {
+  PlainTake take;
+  if (!rule(held(), take)) return false;
+  text_ = take.text;
   text_in_chunk_ = true;
-  position_ += next;
+  position_ += take.taken;
   return true;
 }
 
@@ -148,7 +147,7 @@ ScanStatus TextScanner::field_by_bytes(int& end) {
 ScanStatus TextScanner::number_field() {
   text_ = {};
   text_in_chunk_ = false;
-  if (take_plain_field()) return ScanStatus::VALUE;
+  if (take_plain(take_plain_field)) return ScanStatus::VALUE;
   int end = 0;
   const ScanStatus status = field_by_bytes(end);
   if (status != ScanStatus::VALUE) return status;
@@ -188,16 +187,7 @@ ScanStatus TextScanner::line_by_bytes() {
 ScanStatus TextScanner::text_line() {
   text_ = {};
   text_in_chunk_ = false;
-  // A line that the chunk at hand holds whole, with none of the special bytes.
-  const std::string_view bytes = held();
-  const std::size_t length = plain_run(bytes, LINE_STOPS);
-  if (length < bytes.size() && bytes[length] == CR && length <= LONGEST_TEXT) {
-    text_ = bytes.substr(0, length);
-    text_in_chunk_ = true;
-    position_ += length + 1;
-    take_line_feed();
-    return ScanStatus::VALUE;
-  }
+  if (take_plain(take_plain_line)) return ScanStatus::VALUE;
   return line_by_bytes();
 }
 
