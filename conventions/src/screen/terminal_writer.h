@@ -51,6 +51,9 @@ class TerminalWriter : public ScreenListener {
   // The restore sequence anew, with the cursor style as found.
   void cursor_style_found();
 
+  // Where the screen shows in the window.
+  const WindowView& view() const { return view_; }
+
  private:
   // The view moved so that lines `first` to `last` show.
   void show_lines(int first, int last);
