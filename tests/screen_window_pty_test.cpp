@@ -125,6 +125,40 @@ TEST(ScreenAsFound, TheFirstTextGoesWhereTheCursorWas) {
   EXPECT_EQ(screen.cursor_column(), 1);
 }
 
+// In a window narrower than 80 columns every row takes as many of its lines
+// as it needs from the start: two in a window of 60, the last row kept.
+TEST(ScreenAsFound, ANarrowWindowFoldsEveryRow) {
+  TemporaryDirectory directory;
+  PtyScreen screen(25, 60);
+  screen.show_before_start("\x1b[25;1HROW25");
+  screen.start(KESTRIN, {}, directory.path());
+  ASSERT_EQ(screen.wait_exit(), 0);
+  EXPECT_EQ(screen.row(7), "     Random file dump utility") << screen.screen_text();
+  EXPECT_EQ(screen.row(8), "");
+  EXPECT_EQ(screen.row(9), "Shows any file a fixed number of bytes a line");
+  EXPECT_EQ(screen.row(25), "ROW25");
+  EXPECT_EQ(screen.cursor_row(), 23);
+
+  // A long answer reads on across the fold, the cursor behind it.
+  PtyScreen tulvan(25, 60);
+  tulvan.start(TULVAN, {}, directory.path());
+  ASSERT_TRUE(tulvan.wait_for("Filename?"));
+  tulvan.settle();
+  const std::string name(60, 'n');
+  tulvan.type(name);
+  tulvan.settle();
+  const WindowSize window{25, 60};
+  EXPECT_NE(folded_text(tulvan, window).find("Filename? " + name + " "), std::string::npos)
+      << tulvan.screen_text();
+  EXPECT_EQ(tulvan.cell(tulvan.cursor_row(), tulvan.cursor_column() - 1).text, "n");
+  EXPECT_EQ(tulvan.cell(tulvan.cursor_row(), tulvan.cursor_column()).text, "");
+  EXPECT_EQ(tulvan.cursor_column(), 11);
+  tulvan.type("\x03");  // Ctrl-C: *Break* behind the answer
+  ASSERT_TRUE(tulvan.wait_for("Hit any key to return to system"));
+  EXPECT_NE(folded_text(tulvan, window).find(name + "*Break*"), std::string::npos) << tulvan.screen_text();
+  EXPECT_EQ(tulvan.type_until_exit("x"), 0);
+}
+
 // Resizes one after another, each read before the next, ending at the last.
 void resize_storm(PtyScreen& screen, const std::vector<WindowSize>& sizes) {
   for (const WindowSize& size : sizes) {

@@ -14,22 +14,27 @@ constexpr int ANSI_OF_PC[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // The moves and scrolls, none of them a byte that an output mode changes.
 constexpr std::string_view TO_FIRST_COLUMN = "\x1b[G";
-constexpr std::string_view TO_NEXT_LINE =
-    "\x1b"
-    "E";
-constexpr std::string_view LINE_UP =
-    "\x1b"
-    "D";  // at the region's last line: its lines move up
-constexpr std::string_view LINE_DOWN =
-    "\x1b"
-    "M";  // at the region's first line: its lines move down
+// To the next line's first column; at the scroll region's last line the
+// region's lines move up first.
+constexpr std::string_view TO_NEXT_LINE = "\033E";
+// At the scroll region's first line: the region's lines move down.
+constexpr std::string_view LINE_DOWN = "\033M";
+
+}  // namespace
+
+namespace {
+
+// The window as the terminal says it is; a screen's size when it does not.
+TerminalSize window_size(Terminal& terminal, int rows) {
+  return terminal.size().value_or(TerminalSize{rows, ScreenModel::COLUMNS});
+}
 
 }  // namespace
 
 TerminalWriter::TerminalWriter(Terminal& terminal, int rows, int cursor_row, int cursor_column)
     : port_(terminal),
       rows_(rows),
-      view_(rows),
+      view_(rows, window_size(terminal, rows).rows, window_size(terminal, rows).columns, cursor_row),
       row_(cursor_row),
       column_(cursor_column),
       shape_(CursorShape::HIDDEN) {}
@@ -58,7 +63,7 @@ void TerminalWriter::start() {
   send("\x1b[?25l");
   const int row = row_;
   const int column = column_;
-  set_scroll_region(rows_ - 1);
+  set_scroll_region(std::max(view_.print_lines_shown(rows_ - 1), 2));
   move_to(row, column);
   send_out();
 }
@@ -155,10 +160,13 @@ void TerminalWriter::shift_view(int top) {
   }
 }
 
-// `count` lines up at the scroll region's last line, the cursor's column kept.
+// `count` lines up at the scroll region's last line, the cursor to its
+// first column, where the next text nearly always goes.
 void TerminalWriter::scroll_lines(int count) {
-  move_to(region_bottom_, column_ == 0 || wrap_pending_ ? 1 : column_);
-  for (int k = 0; k < count; ++k) send(LINE_UP);
+  if (row_ != region_bottom_) move_to(region_bottom_, 1);
+  for (int k = 0; k < count; ++k) send(TO_NEXT_LINE);
+  column_ = 1;
+  wrap_pending_ = false;
 }
 
 void TerminalWriter::draw_lines(int first, int last) {

@@ -14,9 +14,11 @@ namespace conventions {
 
 class WindowView {
  public:
-  // The screen as it is found: `screen_rows` rows of 80 columns, each
-  // shown on the window's line of the same number.
-  explicit WindowView(int screen_rows);
+  // The screen as it is found in a window of `window_rows` lines of
+  // `window_columns` columns, with the cursor on line `found_row`: the row
+  // of that number starts on that line (every row on the line of its number
+  // in a window of 80 columns or more).
+  WindowView(int screen_rows, int window_rows, int window_columns, int found_row);
 
   // The window is now `window_rows` lines of `window_columns` columns; the
   // row at the window's top stays there where it can.
@@ -52,10 +54,13 @@ class WindowView {
   bool print_rows_go_below(int print_rows) const { return print_rows * folds_ - top_ > height_; }
 
  private:
+  // The top at which the folded screen's last line is the window's.
+  int last_top() const { return std::max(0, screen_rows_ * folds_ - height_); }
+
   int screen_rows_;
-  int width_;
+  int width_ = ScreenModel::COLUMNS;
   int folds_ = 1;
-  int height_;
+  int height_ = 1;
   int top_ = 0;
 };
 
