@@ -1,8 +1,8 @@
 // Where the screen shows in the terminal's window. The screen keeps its 80
 // columns and the rows it was found with, whatever the window's size: in a
-// window narrower than 80 columns each row is folded onto as many of the
-// window's lines as it needs, and a window with fewer lines than the folded
-// screen shows the part of it that holds what the program works on now.
+// window narrower than 80 columns every row is folded onto as many of the
+// window's lines as 80 columns need, and a window with fewer lines than the
+// folded screen shows the part of it that holds what the program works on.
 // Pure: lines and rows only.
 #pragma once
 
