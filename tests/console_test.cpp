@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "conventions/number_text.h"
 #include "printing/console_in_use.h"
 #include "printing/console_state.h"
+#include "screen/cp437.h"
 #include "screen/screen_model.h"
+#include "terminal/terminal.h"
 #include "testing/fake_terminal.h"
 #include "tests/support/console_on_fake_terminal.h"
 #include "tests/support/pty_screen.h"
@@ -35,6 +39,8 @@ class ConsoleTest : public testing_support::ConsoleOnFakeTerminal {
  protected:
   CursorPosition cursor() { return console_cursor(); }
 };
+
+class DumbTerminalTest : public testing_support::ConsoleOnFakeTerminal {};
 
 TEST_F(ConsoleTest, LongTextsWrapAndFill) {
   start(1, 1);
@@ -195,6 +201,243 @@ TEST_F(ConsoleTest, PageOfFullLinesCostsLittleMoreThanItsCharacters) {
   double minimum = 24.0 * (80 + 2);
   double sent = static_cast<double>(fake.output.size() - before);
   EXPECT_LE(sent / minimum, 1.1) << sent;
+}
+
+// What a terminal makes of the writer's bytes under the output modes a
+// pseudo-terminal may have: each must show the same screen.
+std::string with_output_mode(std::string bytes, std::string_view mode) {
+  std::string out;
+  for (const char c : bytes) {
+    if (mode == "onlcr" && c == '\n') {
+      out += "\r\n";
+    } else if (mode == "ocrnl" && c == '\r') {
+      out += '\n';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+TEST_F(ConsoleTest, ScrollsMeanTheSameWhateverTheOutputModes) {
+  start(25, 6);  // behind a prompt on the last row
+  print_text(CONSOLE, "first", SEP_LINE_END);
+  for (int k = 1; k <= 20; ++k)
+    print_text(CONSOLE, std::string(k % 3 == 0 ? 80 : 7, static_cast<char>('a' + k % 26)), SEP_LINE_END);
+  print_text(CONSOLE, "at ", SEP_NONE);
+  print_text(CONSOLE, "\rbreak\ntab\tend", SEP_NONE);
+  console_flush();
+  const std::string scrolled = fake.output;
+  // Down from the top, and back to a row's start.
+  clear_screen();
+  print_text(CONSOLE, "one", SEP_LINE_END);
+  print_text(CONSOLE, std::string(80, 't'), SEP_LINE_END);
+  print_text(CONSOLE, "over\x0bO", SEP_NONE);
+  finish_console();
+  for (const char* mode : {"none", "onlcr", "ocrnl"}) {
+    testing_support::PtyScreen emulator;
+    emulator.show_before_start("\x1b[25;1HROW25");
+    emulator.show_before_start(with_output_mode(scrolled, mode));
+    EXPECT_EQ(emulator.row(25), "ROW25") << mode;
+    EXPECT_EQ(emulator.row(1), "     first") << mode;  // column 6, scrolled to the top
+    EXPECT_EQ(emulator.row(2), "bbbbbbb") << mode;
+    EXPECT_EQ(emulator.row(4), std::string(80, 'd')) << mode;
+    EXPECT_EQ(emulator.row(22), "at") << mode;
+    EXPECT_EQ(emulator.row(23), "break") << mode;
+    EXPECT_EQ(emulator.row(24), "tab     end") << mode;
+    EXPECT_EQ(emulator.cursor_row(), 24) << mode;
+    EXPECT_EQ(emulator.cursor_column(), 12) << mode;
+    emulator.show(with_output_mode(fake.output.substr(scrolled.size()), mode));
+    EXPECT_EQ(emulator.row(1), "One") << mode;
+    EXPECT_EQ(emulator.row(2), std::string(80, 't')) << mode;
+    EXPECT_EQ(emulator.row(3), "over") << mode;
+    EXPECT_EQ(emulator.row(25), "ROW25") << mode;
+    EXPECT_EQ(emulator.cursor_row(), 1) << mode;
+    EXPECT_EQ(emulator.cursor_column(), 2) << mode;
+  }
+}
+
+// The window shows what the model holds, laid out as the writer's view
+// says: every cell of every line in view, and the cursor.
+void expect_window_shows_model(const testing_support::PtyScreen& window, ScreenConsole& console,
+                               const std::string& step, bool with_cursor = true) {
+  const ScreenModel& model = console.model();
+  const WindowView& view = console.writer().view();
+  for (int window_row = 1; window_row <= view.height(); ++window_row) {
+    const int line = view.top() + window_row - 1;
+    const int row = view.row_of(line);
+    for (int window_column = 1; window_column <= view.width(); ++window_column) {
+      const int column = view.first_column_of(line) + window_column - 1;
+      std::string expected = " ";
+      if (row <= model.rows() && column <= ScreenModel::COLUMNS && !model.cell(row, column).unknown)
+        expected = cp437_utf8(model.cell(row, column).code);
+      std::string shown = window.cell(window_row, window_column).text;
+      if (shown.empty()) shown = " ";
+      if (shown != expected) {
+        ADD_FAILURE() << step << ": window " << window_row << "," << window_column << " shows \"" << shown
+                      << "\", the model's row " << row << " column " << column << " holds \"" << expected
+                      << "\"\n"
+                      << window.screen_text();
+        return;
+      }
+    }
+  }
+  if (!with_cursor) return;
+  const int cursor = view.line(model.row(), model.column());
+  EXPECT_EQ(window.cursor_row(), view.window_row(cursor)) << step;
+  EXPECT_EQ(window.cursor_column(), view.window_column(model.column())) << step;
+}
+
+// A storm of window sizes, each with the same work after it: lines that
+// scroll (from below the window too), a long typed line, a clear and text
+// at the top, a home. After each step the window holds the model.
+TEST_F(ConsoleTest, EveryWindowSizeShowsTheModel) {
+  start(1, 1);
+  testing_support::PtyScreen window;
+  std::size_t sent = 0;
+  // What was drawn, before the cursor is placed for a wait.
+  auto show_output_as_drawn = [&] {
+    terminal().flush();
+    window.show(std::string_view(fake.output).substr(sent));
+    sent = fake.output.size();
+  };
+  auto show_output = [&] {
+    console_flush();
+    show_output_as_drawn();
+  };
+  ScreenConsole& console = *runtime().console.screen();
+  for (int k = 0; k < 22; ++k) print_text(CONSOLE, "row " + std::to_string(k), SEP_LINE_END);
+  show_output();
+  const TerminalSize sizes[] = {{20, 60}, {13, 40}, {30, 100}, {7, 30}, {3, 80},
+                                {24, 79}, {2, 1},   {9, 27},   {25, 80}};
+  for (const TerminalSize size : sizes) {
+    const std::string at = std::to_string(size.rows) + "x" + std::to_string(size.columns);
+    fake.terminal_size = size;
+    window.resize(size.rows, size.columns);
+    console.redraw_screen();
+    show_output();
+    expect_window_shows_model(window, console, at + " redrawn");
+
+    for (int k = 0; k < 5; ++k)
+      print_text(CONSOLE, std::string(k == 2 ? 80 : 30 + k, static_cast<char>('a' + k)), SEP_LINE_END);
+    print_text(CONSOLE, std::string(5, '\r'), SEP_NONE);  // scrolls while nothing is drawn
+    show_output();
+    expect_window_shows_model(window, console, at + " scrolled");
+
+    print_text(CONSOLE, "Song? ", SEP_NONE);
+    console_begin_typed_line();
+    std::string typed;
+    for (int k = 0; k < 100; ++k) typed += static_cast<char>('A' + k % 26);
+    console_show_typed_line(typed, 40);
+    show_output();
+    expect_window_shows_model(window, console, at + " typing");
+    console.redraw_screen();
+    show_output();
+    expect_window_shows_model(window, console, at + " typing, redrawn");
+    // The question and the whole line stay in view where they fit.
+    const WindowView& view = console.writer().view();
+    const int song_row = console.model().row();  // the cursor is on the line's first row
+    if (2 * view.folds() <= view.height()) {
+      EXPECT_TRUE(view.shows(view.first_line(song_row))) << at;
+      EXPECT_TRUE(view.shows(view.last_line(song_row + 1))) << at;
+    }
+    console_end_typed_line(typed);
+    line_end(CONSOLE);
+
+    // Rows scrolled while the print rows reach below the window, and the
+    // cursor is below it too: what comes into view from below is drawn.
+    clear_screen();
+    for (int k = 1; k <= 24; ++k) print_text(CONSOLE, "r" + std::to_string(k), SEP_LINE_END);
+    print_text(CONSOLE, "\x0bX" + std::string(23, '\x1f') + "\r", SEP_NONE);
+    show_output_as_drawn();
+    expect_window_shows_model(window, console, at + " scrolled from below", false);
+    print_text(CONSOLE, "\x0bX", SEP_LINE_END);
+    show_output();
+    // A line drawn below the window shows as it is drawn, before any wait.
+    for (int k = 0; k < 23; ++k) print_text(CONSOLE, "down " + std::to_string(k), SEP_LINE_END);
+    show_output_as_drawn();
+    if (console.writer().view().width() >= 7) {
+      EXPECT_NE(window.screen_text().find("down 22"), std::string::npos) << at << "\n"
+                                                                         << window.screen_text();
+    }
+    print_text(CONSOLE, "\x0bhome\x1e\x1f\x1f", SEP_NONE);
+    show_output();
+    expect_window_shows_model(window, console, at + " homed");
+    line_end(CONSOLE);
+  }
+}
+
+// A dumb terminal: every byte as the screen's symbol, but line ends and the
+// beep; the moves that cannot be made written as the column count has them.
+TEST_F(DumbTerminalTest, EveryByteIsTheScreensSymbol) {
+  fake.terminal_name = "dumb";
+  start();
+  struct Case {
+    std::string bytes;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"\x1b]2;PWNED\x07", "\u2190]2;PWNED\a"},                               // escape as its arrow, the beep
+      {std::string("\x00\x01\x08\x1b\x7f", 5), " \u263a\u25d8\u2190\u2302"},  // symbols below 32 and 127
+      {"\x9b\xb0\xff", "\u00a2\u2591\u00a0"},                                 // above 127
+      {"a\rb\nc", "a\r\nb\r\nc"},                                             // the line ends
+      {"ab\x0b"
+       "c\x0c"
+       "d",
+       "ab\r\nc\r\nd"},                                  // home and clear begin a line
+      {"\x1c\x1d\x1e\x1f", "\u221f\u2194\u25b2\u25bc"},  // the cursor moves as symbols
+      {"ab\tc", "ab      c"},                            // the tab pads as counted
+  };
+  for (const Case& c : cases) {
+    fake.output.clear();
+    print_text(CONSOLE, c.bytes, SEP_NONE);
+    console_flush();
+    EXPECT_EQ(fake.output, c.shown) << testing::PrintToString(c.bytes);
+    line_end(CONSOLE);
+    console_flush();
+  }
+}
+
+// The column of a dumb terminal counts as redirected output's does, so the
+// line-fit and zone rules end the same lines; and it is where the terminal's
+// cursor is, the beep aside.
+TEST_F(DumbTerminalTest, ColumnsCountAsInRedirectedOutput) {
+  const std::string items[] = {
+      "abc",  "\tx",  "1234567\t",          "pad\x0b", "\x1c\x1d\x1e\x1f", "two\x0c", std::string(70, 'w'),
+      "\t\t", "zone", std::string(81, 'l'), "end"};
+  auto columns_of = [&](bool dumb) {
+    fake = FakeTerminal();
+    fake.output_terminal = dumb;
+    fake.terminal_name = "dumb";
+    start();
+    std::vector<int> columns;
+    for (const std::string& item : items) {
+      print_text(CONSOLE, item, SEP_ZONE);
+      columns.push_back(console_column());
+    }
+    console_flush();
+    finish_console();
+    return columns;
+  };
+  const std::vector<int> redirected = columns_of(false);
+  const std::string redirected_output = fake.output;
+  const std::vector<int> dumb = columns_of(true);
+  EXPECT_EQ(dumb, redirected);
+  // The same lines: as many line ends, and each line's symbols as many as
+  // the count gives.
+  std::string_view rest = fake.output;
+  int lines = 0;
+  for (std::size_t end; (end = rest.find("\r\n")) != std::string_view::npos; rest.remove_prefix(end + 2))
+    ++lines;
+  int redirected_lines = 0;
+  for (std::size_t at = 0; (at = redirected_output.find("\r\n", at)) != std::string::npos; at += 2)
+    ++redirected_lines;
+  redirected_lines +=
+      static_cast<int>(std::count(redirected_output.begin(), redirected_output.end(), '\x0b')) +
+      static_cast<int>(std::count(redirected_output.begin(), redirected_output.end(), '\x0c'));
+  EXPECT_EQ(lines, redirected_lines);
+  const auto symbols = std::count_if(rest.begin(), rest.end(), [](char c) { return (c & 0xC0) != 0x80; });
+  EXPECT_EQ(symbols, dumb.back());
 }
 
 }  // namespace

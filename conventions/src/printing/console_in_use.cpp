@@ -1,8 +1,5 @@
 #include "printing/console_in_use.h"
 
-#include <memory>
-#include <utility>
-
 #include "printing/console_state.h"
 #include "terminal/terminal.h"
 
@@ -13,22 +10,7 @@ ConsoleKind& console() { return console_state().in_use(); }
 
 }  // namespace
 
-void start_console() {
-  Terminal& port = terminal();
-  // A terminal that takes no escape sequences is written to as redirected
-  // output is.
-  if (!port.shows_screen()) {
-    console_state().start(nullptr);
-    return;
-  }
-  int rows = 25;
-  if (auto size = port.size()) rows = size->rows;
-  if (rows < 2) rows = 2;
-  // A terminal that does not say where its cursor is: start on its last
-  // row, which scrolls once and so never draws over what is there.
-  auto cursor = port.ask_cursor_position().value_or(std::pair<int, int>{rows, 1});
-  console_state().start(std::make_unique<ScreenConsole>(port, rows, cursor.first, cursor.second));
-}
+void start_console() { console_state().start(terminal()); }
 
 void finish_console() { console_state().finish(); }
 

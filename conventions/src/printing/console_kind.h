@@ -1,8 +1,8 @@
 // What the console does, whichever kind it is: the screen, drawn through
-// the screen model, or standard output as bytes (redirected, or a terminal
-// that takes no escape sequences). The kind is chosen once, when the
-// console starts; the operations below the print items go to it and never
-// ask which it is.
+// the screen model; a terminal that takes no escape sequences, written what
+// the screen would show; or redirected standard output, as bytes. The kind
+// is chosen once, when the console starts; the operations below the print
+// items go to it and never ask which it is.
 #pragma once
 
 #include <cstddef>

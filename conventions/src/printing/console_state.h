@@ -1,11 +1,12 @@
 // The one console of the run: standard output as bytes until the console
-// starts, then the kind chosen for the whole run (the screen, or bytes
-// still), and bytes again once it has finished.
+// starts, then the kind chosen for the whole run, and bytes again once it
+// has finished.
 #pragma once
 
 #include <memory>
 
 #include "printing/console_kind.h"
+#include "printing/dumb_terminal_console.h"
 #include "printing/redirected_console.h"
 #include "printing/screen_console.h"
 #include "terminal/terminal.h"
@@ -25,8 +26,11 @@ class ConsoleState {
   // The screen while it is drawn on; none otherwise.
   ScreenConsole* screen() { return screen_.get(); }
 
-  // At the start: the screen, or none when it is not drawn.
-  void start(std::unique_ptr<ScreenConsole> screen);
+  // At the start, the kind for the run, chosen once: the screen on a
+  // terminal that takes escape sequences, taken as it is found; the text
+  // the screen would show on one that takes none; bytes as they are when
+  // standard output is not a terminal.
+  void start(Terminal& terminal);
   // At the end: bytes again.
   void finish();
 
@@ -36,12 +40,14 @@ class ConsoleState {
   template <typename Step>
   decltype(auto) on_output(Step step) {
     if (screen_) return step(screen_->screen_output());
+    if (dumb_terminal_) return step(dumb_terminal_->dumb_terminal_output());
     return step(redirected_.redirected_output());
   }
 
  private:
   RedirectedConsole redirected_;
   std::unique_ptr<ScreenConsole> screen_;
+  std::unique_ptr<DumbTerminalConsole> dumb_terminal_;
   ConsoleKind* in_use_ = &redirected_;
   bool output_is_work_ = false;
 };

@@ -1,6 +1,5 @@
 // The console as standard output in bytes: redirected to a file or a pipe,
-// or a terminal that takes no escape sequences, and standard output before
-// the console starts and after it ends. Nothing of the screen is kept: the
+// and standard output before the console starts and after it ends. Nothing of the screen is kept: the
 // cursor is the output's column, a typed line is written once at its end.
 #pragma once
 

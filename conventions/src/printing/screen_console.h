@@ -13,10 +13,11 @@
 
 namespace conventions {
 
-class ScreenConsole final : public ConsoleKind {
+class ScreenConsole final : public ConsoleKind, public TerminalListener {
  public:
   // The screen as it is found: `rows` rows, the cursor at (row, column).
   ScreenConsole(Terminal& terminal, int rows, int cursor_row, int cursor_column);
+  ~ScreenConsole() override;
 
   ScreenModel& model() { return model_; }
   TerminalWriter& writer() { return writer_; }
@@ -37,7 +38,13 @@ class ScreenConsole final : public ConsoleKind {
   void refuse_key() override;
   void end_typed_line(const std::string&) override { typed_line_.reset(); }
 
+  // Drawn anew, for the window's size now: the rows of the cursor and of
+  // the line being typed stay in view.
+  void redraw_screen() override;
+  void cursor_style_found() override { writer_.cursor_style_found(); }
+
  private:
+  Terminal& terminal_;
   TerminalWriter writer_;
   ScreenModel model_;
   ScreenOutput output_;

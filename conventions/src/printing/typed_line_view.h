@@ -17,6 +17,9 @@ class TypedLineView {
   explicit TypedLineView(ScreenModel& screen);
 
   void show(const std::string& line, std::size_t cursor);
+  // The rows the line takes now, from its start to its end.
+  int first_row() const { return place(0, false).row; }
+  int last_row() const { return place(shown_.size(), true).row; }
 
  private:
   // Where the character at `offset` goes. At a row's end `pending_wrap`

@@ -1,11 +1,18 @@
 // Mirrors the screen model to a real terminal with ANSI/xterm sequences,
-// sending only what changed and placing the cursor once per run.
+// sending only what changed and placing the cursor once per run. The window
+// is a view of the screen (WindowView): what lies outside it is not sent,
+// and the view follows where the program draws and where its cursor is.
+//
+// The bytes mean the same whatever the terminal's output modes: the cursor
+// is moved by escape sequences alone, never by a line feed or a carriage
+// return, which a mode such as onlcr may turn into something else.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "screen/screen_model.h"
+#include "screen/window_view.h"
 #include "terminal/terminal.h"
 #include "terminal/terminal_changes.h"
 
@@ -13,10 +20,9 @@ namespace conventions {
 
 enum class CursorShape;
 
-class TerminalWriter : public ScreenListener, public TerminalListener {
+class TerminalWriter : public ScreenListener {
  public:
   TerminalWriter(Terminal& terminal, int rows, int cursor_row, int cursor_column);
-  ~TerminalWriter() override;
   TerminalWriter(const TerminalWriter&) = delete;
   TerminalWriter& operator=(const TerminalWriter&) = delete;
 
@@ -25,7 +31,7 @@ class TerminalWriter : public ScreenListener, public TerminalListener {
   // What the program changed in the terminal put back (scroll region,
   // colours, cursor shape and visibility); the cursor where the model has it.
   void finish(int cursor_row, int cursor_column);
-  // The terminal's cursor to the model's, then everything out.
+  // The terminal's cursor to the model's, in view, then everything out.
   void flush(int cursor_row, int cursor_column);
   void set_cursor_shape(CursorShape shape);
 
@@ -35,19 +41,38 @@ class TerminalWriter : public ScreenListener, public TerminalListener {
   void rows_cleared(int top, int bottom, std::uint8_t attribute) override;
   void beeped() override;
 
-  // The whole screen anew from the model: the terminal cleared, every cell
-  // the program showed drawn (on as many rows as the terminal has now), the
-  // scroll region, the cursor and its shape set again.
-  void redraw_screen() override;
+  // The whole screen anew from the model, for the window's size now (after
+  // a stop, or when the window changed it): the terminal cleared, every cell
+  // the program showed that is in view drawn, the scroll region, the cursor
+  // and its shape set again. Rows `first_row` to `last_row` stay in view,
+  // and the cursor's row whatever else does not fit.
+  void redraw_screen(int first_row, int last_row);
+  void redraw_screen();
   // The restore sequence anew, with the cursor style as found.
-  void cursor_style_found() override;
+  void cursor_style_found();
+
+  // Where the screen shows in the window.
+  const WindowView& view() const { return view_; }
 
  private:
+  // The view moved so that lines `first` to `last` show.
+  void show_lines(int first, int last);
+  void shift_view(int top);
+  // Cells of one row, on the lines of the view they fall on.
+  void draw(int row, int column, const Cell* cells, int count);
+  // The cells the program showed on window lines `first` to `last`, which
+  // are blank now.
+  void draw_lines(int first, int last);
+  // Window lines `first` to `last` blanked and drawn anew.
+  void repaint(int first, int last);
+  void scroll_lines(int count);
   void move_to(int row, int column);
+  void move_to_cursor(int cursor_row, int cursor_column);
   void use_attribute(std::uint8_t attribute);
+  void plain_attribute();
   void send(std::string_view bytes) { port_.write(bytes); }
   void send_out();
-  void send_scroll_region();
+  void set_scroll_region(int bottom);
   void note_cursor_shape();
   // Tells the terminal the new restore sequence when `changed`; called
   // before the change is sent, so that it covers what reached the terminal.
@@ -55,10 +80,13 @@ class TerminalWriter : public ScreenListener, public TerminalListener {
 
   Terminal& port_;
   int rows_;
-  int row_;  // where the terminal's cursor is; 0 when unknown
+  WindowView view_;
+  // Where the terminal's cursor is, in the window; 0 when unknown.
+  int row_;
   int column_;
   bool wrap_pending_ = false;
-  int attribute_ = -1;  // the terminal's current colours; -1 when unknown
+  int region_bottom_ = 0;  // the terminal's scroll region is lines 1 to this; 0 when unknown
+  int attribute_ = -1;     // the terminal's current colours; -1 when unknown or plain
   CursorShape shape_;
   TerminalChanges changes_;
   const ScreenModel* model_ = nullptr;
