@@ -42,8 +42,8 @@ class Terminal {
   bool output_is_terminal() const { return device_.output_is_terminal(); }
   bool input_is_terminal() const { return device_.input_is_terminal(); }
   // The screen is drawn: the output is a terminal that takes escape
-  // sequences. A terminal that takes none (TERM dumb or unset) is written
-  // to as redirected output is.
+  // sequences. A terminal that takes none (TERM dumb or unset) gets what
+  // the screen would show as plain text.
   bool shows_screen() const { return output_is_terminal() && takes_escapes(); }
   // A wait for a key waits: the output is a terminal and there is a keyboard.
   bool waits_for_keys() const { return output_is_terminal() && keyboard(); }
