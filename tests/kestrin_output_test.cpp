@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/error_report.h"
 #include "tests/support/piped_program.h"
 #include "tests/support/redirected_run.h"
 #include "tests/support/sample_bytes.h"
@@ -106,7 +107,7 @@ TEST(KestrinOutput, EveryKindOfStandardOutputEndsAsBefore) {
   TemporaryDirectory directory;
   const std::string bytes = random_bytes(300'000, 6) + text_lines(100'000, 9);
   directory.write("DATA.BIN", bytes);
-  const std::regex disk_full("\r\nDisk full in module KESTRIN  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
+  const std::regex disk_full(testing_support::report_pattern("Disk full", "KESTRIN"));
   for (const std::size_t width : {33u, 80u}) {
     SCOPED_TRACE(testing::Message() << "width " << width);
     const std::string tail = "data.bin " + std::to_string(width);
