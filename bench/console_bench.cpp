@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
+#include "console/console_state.h"
 #include "conventions/console.h"
 #include "ports/terminal_device.h"
 #include "posix/posix_file_system.h"
-#include "printing/console_in_use.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -56,14 +56,14 @@ void BM_console_page(benchmark::State& state) {
   CountingTerminal counting;
   PosixFileSystem files;
   Runtime runtime(counting, files);
-  start_console();
+  console_state().start(terminal());
   std::size_t pages = 0;
   for (auto _ : state) {
     for (int k = 0; k < 24; ++k) print_text(CONSOLE, LINE, SEP_LINE_END);
-    console_flush();
+    console_in_use().flush();
     ++pages;
   }
-  finish_console();
+  console_state().finish();
   double minimum = 24.0 * (80 + 2);
   state.counters["bytes_per_page_over_minimum"] =
       static_cast<double>(counting.sent) / static_cast<double>(pages) / minimum;

@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "console/console_state.h"
 #include "conventions/number_text.h"
-#include "printing/console_in_use.h"
-#include "printing/console_state.h"
 #include "screen/cp437.h"
 #include "screen/screen_model.h"
 #include "terminal/terminal.h"
@@ -37,7 +36,7 @@ class NoListener : public ScreenListener {
 // A console on a fake 80 by 25 terminal with the cursor at (row, column).
 class ConsoleTest : public testing_support::ConsoleOnFakeTerminal {
  protected:
-  CursorPosition cursor() { return console_cursor(); }
+  CursorPosition cursor() { return console_in_use().cursor(); }
 };
 
 class DumbTerminalTest : public testing_support::ConsoleOnFakeTerminal {};
@@ -50,13 +49,13 @@ TEST_F(ConsoleTest, LongTextsWrapAndFill) {
   print_text(CONSOLE, std::string(80, 'b') + "c", SEP_LINE_END);
   EXPECT_EQ(row(3), "c");
   EXPECT_EQ(cursor().row, 4);
-  finish_console();
+  console_state().finish();
 
   start(1, 1);
   print_text(CONSOLE, std::string(300, 'x'), SEP_NONE);
   EXPECT_EQ(row(3), std::string(80, 'x'));
   EXPECT_EQ(row(4), std::string(60, 'x'));
-  finish_console();
+  console_state().finish();
 
   start(1, 6);  // the same text at column 5 is moved to a new line first
   print_text(CONSOLE, std::string(300, 'x'), SEP_NONE);
@@ -162,7 +161,7 @@ TEST_F(ConsoleTest, TerminalShowsTheModelInItsColours) {
   print_text(CONSOLE, "Bright", SEP_LINE_END);
   set_colour(7 + 16, 1);
   print_text(CONSOLE, std::string("\x01\xb0\xdb", 3), SEP_LINE_END);
-  finish_console();
+  console_state().finish();
   testing_support::PtyScreen emulator;
   emulator.show_before_start("\x1b[1;1Hshell row 1\x1b[2;1Hshell row 2\x1b[3;1H");
   emulator.show_before_start(fake.output);
@@ -183,7 +182,7 @@ TEST_F(ConsoleTest, TerminalShowsTheModelInItsColours) {
 TEST_F(ConsoleTest, ScrollingOnTheTerminalLeavesTheLastRow) {
   start(25, 1);
   for (int k = 1; k <= 30; ++k) print_text(CONSOLE, "line " + std::to_string(k), SEP_LINE_END);
-  finish_console();
+  console_state().finish();
   testing_support::PtyScreen emulator;
   emulator.show_before_start("\x1b[25;1Hthe shell's last row");
   emulator.show_before_start(fake.output);
@@ -197,7 +196,7 @@ TEST_F(ConsoleTest, PageOfFullLinesCostsLittleMoreThanItsCharacters) {
   start(1, 1);
   std::size_t before = fake.output.size();
   for (int k = 0; k < 24; ++k) print_text(CONSOLE, std::string(80, static_cast<char>('a' + k)), SEP_LINE_END);
-  console_flush();
+  console_in_use().flush();
   double minimum = 24.0 * (80 + 2);
   double sent = static_cast<double>(fake.output.size() - before);
   EXPECT_LE(sent / minimum, 1.1) << sent;
@@ -226,14 +225,14 @@ TEST_F(ConsoleTest, ScrollsMeanTheSameWhateverTheOutputModes) {
     print_text(CONSOLE, std::string(k % 3 == 0 ? 80 : 7, static_cast<char>('a' + k % 26)), SEP_LINE_END);
   print_text(CONSOLE, "at ", SEP_NONE);
   print_text(CONSOLE, "\rbreak\ntab\tend", SEP_NONE);
-  console_flush();
+  console_in_use().flush();
   const std::string scrolled = fake.output;
   // Down from the top, and back to a row's start.
   clear_screen();
   print_text(CONSOLE, "one", SEP_LINE_END);
   print_text(CONSOLE, std::string(80, 't'), SEP_LINE_END);
   print_text(CONSOLE, "over\x0bO", SEP_NONE);
-  finish_console();
+  console_state().finish();
   for (const char* mode : {"none", "onlcr", "ocrnl"}) {
     testing_support::PtyScreen emulator;
     emulator.show_before_start("\x1b[25;1HROW25");
@@ -302,7 +301,7 @@ TEST_F(ConsoleTest, EveryWindowSizeShowsTheModel) {
     sent = fake.output.size();
   };
   auto show_output = [&] {
-    console_flush();
+    console_in_use().flush();
     show_output_as_drawn();
   };
   ScreenConsole& console = *runtime().console.screen();
@@ -325,10 +324,10 @@ TEST_F(ConsoleTest, EveryWindowSizeShowsTheModel) {
     expect_window_shows_model(window, console, at + " scrolled");
 
     print_text(CONSOLE, "Song? ", SEP_NONE);
-    console_begin_typed_line();
+    console_in_use().begin_typed_line();
     std::string typed;
     for (int k = 0; k < 100; ++k) typed += static_cast<char>('A' + k % 26);
-    console_show_typed_line(typed, 40);
+    console_in_use().show_typed_line(typed, 40);
     show_output();
     expect_window_shows_model(window, console, at + " typing");
     console.redraw_screen();
@@ -341,7 +340,7 @@ TEST_F(ConsoleTest, EveryWindowSizeShowsTheModel) {
       EXPECT_TRUE(view.shows(view.first_line(song_row))) << at;
       EXPECT_TRUE(view.shows(view.last_line(song_row + 1))) << at;
     }
-    console_end_typed_line(typed);
+    console_in_use().end_typed_line(typed);
     line_end(CONSOLE);
 
     // Rows scrolled while the print rows reach below the window, and the
@@ -391,10 +390,10 @@ TEST_F(DumbTerminalTest, EveryByteIsTheScreensSymbol) {
   for (const Case& c : cases) {
     fake.output.clear();
     print_text(CONSOLE, c.bytes, SEP_NONE);
-    console_flush();
+    console_in_use().flush();
     EXPECT_EQ(fake.output, c.shown) << testing::PrintToString(c.bytes);
     line_end(CONSOLE);
-    console_flush();
+    console_in_use().flush();
   }
 }
 
@@ -413,10 +412,10 @@ TEST_F(DumbTerminalTest, ColumnsCountAsInRedirectedOutput) {
     std::vector<int> columns;
     for (const std::string& item : items) {
       print_text(CONSOLE, item, SEP_ZONE);
-      columns.push_back(console_column());
+      columns.push_back(console_in_use().output().column());
     }
-    console_flush();
-    finish_console();
+    console_in_use().flush();
+    console_state().finish();
     return columns;
   };
   const std::vector<int> redirected = columns_of(false);

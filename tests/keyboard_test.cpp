@@ -9,11 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "console/console_state.h"
 #include "conventions/console.h"
 #include "conventions/program.h"
 #include "input/key_decoder.h"
-#include "printing/console_in_use.h"
-#include "printing/console_state.h"
 #include "screen/screen_model.h"
 #include "testing/fake_terminal.h"
 #include "tests/support/console_on_fake_terminal.h"
@@ -27,7 +26,7 @@ using testing_support::FakeTerminal;
 class KeyboardTest : public testing_support::ConsoleOnFakeTerminal {
  protected:
   int bells() {
-    console_flush();
+    console_in_use().flush();
     return static_cast<int>(std::count(fake.output.begin(), fake.output.end(), '\a'));
   }
 
@@ -188,7 +187,7 @@ TEST_F(KeyboardTest, RedoScreens) {
     // A run of its own for each: the keyboard goes at its end.
     FakeTerminal case_fake;
     testing_support::TestRuntime case_runtime(case_fake);
-    conventions::start_console();
+    conventions::console_state().start(conventions::terminal());
     std::int16_t number = 0;
     std::string text;
     case_fake.type(c.typed);
@@ -204,9 +203,9 @@ TEST_F(KeyboardTest, RedoScreens) {
       EXPECT_EQ(exit.exit_code, conventions::LOST_KEYBOARD_EXIT_CODE);
     }
     for (int r = 1; r <= 5; ++r) EXPECT_EQ(row(r), c.rows[r - 1]) << c.prompt << " row " << r;
-    EXPECT_EQ(console_cursor().row, c.cursor.row) << c.prompt;
-    EXPECT_EQ(console_cursor().column, c.cursor.column) << c.prompt;
-    conventions::finish_console();
+    EXPECT_EQ(console_in_use().cursor().row, c.cursor.row) << c.prompt;
+    EXPECT_EQ(console_in_use().cursor().column, c.cursor.column) << c.prompt;
+    conventions::console_state().finish();
   }
 }
 
@@ -218,8 +217,8 @@ TEST_F(KeyboardTest, SecondQuestionWaitsBehindItsPrompt) {
   input_prompted("  Song? ", true, {InputTarget::of_text(text)});
   EXPECT_EQ(text, "ok");
   EXPECT_EQ(row(4), "  Song? ok");
-  EXPECT_EQ(console_cursor().row, 5);  // the line end after the answer
-  EXPECT_EQ(console_cursor().column, 1);
+  EXPECT_EQ(console_in_use().cursor().row, 5);  // the line end after the answer
+  EXPECT_EQ(console_in_use().cursor().column, 1);
 }
 
 TEST_F(KeyboardTest, The256thCharacterIsRefusedWithABeep) {
@@ -265,7 +264,7 @@ TEST_F(KeyboardTest, TerminalKeysAreDecoded) {
 
 TEST_F(KeyboardTest, LongLineWrapsAndScrollsTheRowsAbove) {
   start(24, 71);
-  console_write("Name? ");  // to column 77
+  console_in_use().write("Name? ");  // to column 77
   std::string typed(100, 'a');
   for (std::size_t i = 0; i < typed.size(); ++i) typed[i] = static_cast<char>('a' + i % 26);
   fake.type(typed);
@@ -279,18 +278,18 @@ TEST_F(KeyboardTest, LongLineWrapsAndScrollsTheRowsAbove) {
   EXPECT_EQ(row(23), line.substr(4, 80));
   EXPECT_EQ(row(24), line.substr(84));
   // Enter left the cursor at the start of the line, where Home put it.
-  EXPECT_EQ(console_cursor().row, 22);
-  EXPECT_EQ(console_cursor().column, 77);
+  EXPECT_EQ(console_in_use().cursor().row, 22);
+  EXPECT_EQ(console_in_use().cursor().column, 77);
 }
 
 TEST_F(KeyboardTest, LineThatEndsAtTheRightEdgeLeavesTheWrapPending) {
   start(10, 1);
   fake.type(std::string(80, 'z') + "\r");
   read_line();
-  EXPECT_EQ(console_cursor().row, 10);
-  EXPECT_EQ(console_cursor().column, 81);
+  EXPECT_EQ(console_in_use().cursor().row, 10);
+  EXPECT_EQ(console_in_use().cursor().column, 81);
   line_end(CONSOLE);  // so the answer fills exactly one row
-  EXPECT_EQ(console_cursor().row, 11);
+  EXPECT_EQ(console_in_use().cursor().row, 11);
   EXPECT_EQ(screen().scroll_count(), 0);
 }
 
@@ -386,7 +385,7 @@ TEST_F(KeyboardTest, RedirectedOutputGetsEachAnswerOnce) {
   input_prompted("Name", false, {InputTarget::of_text(text)});
   input_prompted("  Time (seconds) ?", true, {InputTarget::of_int16(number)});
   input_prompted(long_prompt, true, {InputTarget::of_text(text)});
-  console_flush();
+  console_in_use().flush();
   EXPECT_EQ(number, 12);
   // The answer follows its prompt on the same line, however long the two.
   EXPECT_EQ(fake.output,
@@ -453,7 +452,7 @@ TEST_F(KeyboardTest, AnEscHeldForAnAnswerMeansWhatItsOwnTimingSays) {
     FakeTerminal silent;
     silent.answers_questions = false;
     testing_support::TestRuntime run(silent);
-    conventions::start_console();
+    conventions::console_state().start(conventions::terminal());
     silent.type("abc");
     silent.pause(100);
     silent.type("\x1b");
@@ -462,7 +461,7 @@ TEST_F(KeyboardTest, AnEscHeldForAnAnswerMeansWhatItsOwnTimingSays) {
     silent.pause(100);
     silent.type(".cd\r");
     EXPECT_EQ(read_line(), c.line) << c.gap_ms;
-    conventions::finish_console();
+    conventions::console_state().finish();
   }
 }
 
@@ -486,6 +485,6 @@ TEST_F(KeyboardTest, AWaitHoldsTheSignalKeysAndEndsWhenTheKeyboardIsLost) {
   EXPECT_TRUE(terminal().keyboard_lost());
   const std::size_t written = fake.output.size();
   print_text(CONSOLE, "nobody sees this", SEP_LINE_END);
-  console_flush();
+  console_in_use().flush();
   EXPECT_EQ(fake.output.size(), written);
 }

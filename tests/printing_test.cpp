@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "console/console_state.h"
 #include "conventions/console.h"
 #include "conventions/files.h"
 #include "conventions/number_text.h"
-#include "printing/console_in_use.h"
-#include "printing/console_state.h"
 #include "printing/text_file_printing.h"
 #include "testing/fake_file_system.h"
 #include "testing/fake_terminal.h"
@@ -49,17 +48,19 @@ class OneTarget {
     terminal_.output_terminal = kind == Kind::SCREEN;
     files_.add_directory("/work");
     files_.set_working_directory("/work");
-    start_console();
+    console_state().start(terminal());
     if (kind == Kind::TEXT_FILE) open_file("out.txt", 1, -1, MODE_OUTPUT);
     print_text(target(), std::string(static_cast<std::size_t>(column), 'a'), SEP_NONE);
   }
   ~OneTarget() {
     close_all_files_after_error();
-    finish_console();
+    console_state().finish();
   }
 
   OutputTarget target() const { return kind_ == Kind::TEXT_FILE ? text_file(1) : CONSOLE; }
-  int column() const { return kind_ == Kind::TEXT_FILE ? text_file_column(1) : console_column(); }
+  int column() const {
+    return kind_ == Kind::TEXT_FILE ? text_file_column(1) : console_in_use().output().column();
+  }
 
   // The bytes written to standard output or into the file.
   std::string bytes() {
@@ -67,7 +68,7 @@ class OneTarget {
       close_files({1});
       return files_.contents("/work/OUT.TXT");
     }
-    console_flush();
+    console_in_use().flush();
     return terminal_.output;
   }
   // The screen's rows from row 1 on, as many as `count`.
@@ -112,7 +113,7 @@ std::string crlf(std::string text) {
 // or on redirected output.
 class PrintingOnTheConsole : public testing_support::ConsoleOnFakeTerminal {
  protected:
-  CursorPosition cursor() { return console_cursor(); }
+  CursorPosition cursor() { return console_in_use().cursor(); }
 };
 
 TEST(LineFitRule, HoldsForEveryColumnOnEveryTarget) {
@@ -179,12 +180,12 @@ TEST_F(PrintingOnTheConsole, AnItemThatDoesNotFitMovesToTheNextRow) {
   print_text(CONSOLE, "12345", SEP_NONE);
   EXPECT_EQ(cursor().row, 1);
   EXPECT_EQ(cursor().column, 81);  // the wrap is pending
-  finish_console();
+  console_state().finish();
 
   start(1, 76);
   print_text(CONSOLE, "123456", SEP_NONE);
   EXPECT_EQ(row(2), "123456");
-  finish_console();
+  console_state().finish();
 
   start(1, 78);  // column 77: a printed 80 (" 80 ", 4 characters) goes to the next line
   print_integer(CONSOLE, 80, SEP_LINE_END);
@@ -227,7 +228,7 @@ TEST(ZoneRule, PadsToTheNextZoneOrEndsTheLineOnEveryTarget) {
       const int column_after = c.blanks < 0 ? 0 : static_cast<int>(before.size()) + c.blanks;
       EXPECT_EQ(on.column(), column_after);
       if (kind == Kind::SCREEN) {
-        EXPECT_EQ(console_cursor().row, c.blanks < 0 ? 2 : 1);
+        EXPECT_EQ(console_in_use().cursor().row, c.blanks < 0 ? 2 : 1);
       } else {
         EXPECT_EQ(on.bytes(), c.blanks < 0 ? before + "\r\n"
                                            : before + std::string(static_cast<std::size_t>(c.blanks), ' '));
@@ -247,9 +248,9 @@ TEST_F(PrintingOnTheConsole, RedirectedOutputIsRawBytesWithCrLf) {
   print_text(CONSOLE, "x\ny\x07", SEP_ZONE);                 // 10 as 13 10; 7 counts a column
   print_text(CONSOLE, "z", SEP_LINE_END);
   print_text(CONSOLE, "\tq", SEP_NONE);
-  EXPECT_EQ(console_column(), 9);
+  EXPECT_EQ(console_in_use().output().column(), 9);
   print_text(CONSOLE, std::string(72, 'r'), SEP_NONE);  // 81 > 80: the line-fit rule ends the line
-  console_flush();
+  console_in_use().flush();
   EXPECT_EQ(fake.output, std::string(100, 'a') + "\r\nx\r\ny\x07" + std::string(12, ' ') + "z\r\n\tq\r\n" +
                              std::string(72, 'r'));
 }
@@ -315,9 +316,9 @@ TEST_F(PrintingOnTheConsole, RedirectedOutputOfManyTextsFollowsTheRulesByteForBy
     const auto separator = static_cast<Separator>(next() % 3);
     print_text(CONSOLE, text, separator);
     reference.print(text, separator);
-    ASSERT_EQ(console_column(), reference.column) << "round " << round;
+    ASSERT_EQ(console_in_use().output().column(), reference.column) << "round " << round;
   }
-  console_flush();
+  console_in_use().flush();
   EXPECT_EQ(fake.output, reference.output);
 }
 
@@ -356,14 +357,14 @@ class PrintedNumberTest : public ::testing::Test {
   void SetUp() override {
     output_.output_terminal = false;
     output_.input_terminal = false;
-    start_console();
+    console_state().start(terminal());
   }
   // What the console wrote to redirected standard output.
   std::string written() {
-    console_flush();
+    console_in_use().flush();
     return output_.output;
   }
-  void TearDown() override { finish_console(); }
+  void TearDown() override { console_state().finish(); }
   testing_support::FakeTerminal output_;
   testing_support::TestRuntime use_{output_};
 };

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "console/console_state.h"
 #include "conventions/console.h"
-#include "printing/console_in_use.h"
 #include "runtime/program_start.h"
 #include "testing/fake_terminal.h"
 #include "testing/test_runtime.h"
@@ -173,12 +173,12 @@ struct Breaking {
 void print_break_print() {
   if (breaking.output_is_work) end_when_output_goes();
   print_text(CONSOLE, "one", SEP_LINE_END);
-  console_flush();
+  console_in_use().flush();
   // The next write out meets the break.
   auto break_output = [] {
     breaking.terminal->output_gone = breaking.gone;
     breaking.terminal->output_error = breaking.error;
-    console_flush();
+    console_in_use().flush();
   };
   if (!breaking.after_last_item) break_output();
   breaking.second_item = std::source_location::current();

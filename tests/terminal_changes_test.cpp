@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "console/console_state.h"
 #include "conventions/console.h"
-#include "printing/console_state.h"
 #include "tests/support/console_on_fake_terminal.h"
 #include "tests/support/pty_screen.h"
 
@@ -64,28 +64,28 @@ TEST_F(WriterChangesTest, TheTerminalAlwaysKnowsWhatPutsItBack) {
             "\x1b"
             "7\x1b[r\x1b"
             "8\x1b[0m\x1b[?25h");
-  console_set_cursor_shape(CursorShape::BLOCK);
+  console_in_use().set_cursor_shape(CursorShape::BLOCK);
   // The style is asked before the first change; until the answer is read
   // the terminal's default style is what puts it back.
   EXPECT_EQ(fake.restore_sequence,
             "\x1b"
             "7\x1b[r\x1b"
             "8\x1b[0m\x1b[0 q\x1b[?25h");
-  console_flush();
+  console_in_use().flush();
   runtime().terminal.discard_typeahead();  // reads what the keyboard holds
   EXPECT_EQ(fake.restore_sequence,
             "\x1b"
             "7\x1b[r\x1b"
             "8\x1b[0m\x1b[1 q\x1b[?25h");
-  finish_console();
+  console_state().finish();
   EXPECT_EQ(fake.output.substr(fake.output.size() - fake.restore_sequence.size()), fake.restore_sequence);
 }
 
 TEST_F(WriterChangesTest, NoCursorStyleSentWhenTheShapeNeverChanged) {
   start(3, 1);
   print_text(CONSOLE, "text", SEP_LINE_END);
-  console_set_cursor_shape(CursorShape::HIDDEN);
-  finish_console();
+  console_in_use().set_cursor_shape(CursorShape::HIDDEN);
+  console_state().finish();
   EXPECT_EQ(fake.output.find(" q"), std::string::npos) << fake.output;
 }
 
@@ -98,8 +98,8 @@ TEST_F(WriterChangesTest, RedrawShowsTheModelWhateverTheTerminalShowed) {
   print_text(CONSOLE, "bright on blue", SEP_LINE_END);
   set_colour(7, 0);
   print_text(CONSOLE, std::string(100, 'w'), SEP_NONE);
-  console_set_cursor_shape(CursorShape::UNDERLINE);
-  console_flush();
+  console_in_use().set_cursor_shape(CursorShape::UNDERLINE);
+  console_in_use().flush();
   testing_support::PtyScreen drawn;
   drawn.show_before_start(fake.output);
 

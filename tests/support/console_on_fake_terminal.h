@@ -5,9 +5,8 @@
 
 #include <string>
 
+#include "console/console_state.h"
 #include "ports/terminal_device.h"
-#include "printing/console_in_use.h"
-#include "printing/console_state.h"
 #include "runtime/runtime.h"
 #include "screen/screen_model.h"
 #include "testing/fake_terminal.h"
@@ -31,9 +30,9 @@ class ConsoleOnFakeTerminal : public ::testing::Test {
   // fake.output_terminal to false before it for redirected output.
   void start(int row = 1, int column = 1) {
     fake.cursor_at = {row, column};
-    conventions::start_console();
+    conventions::console_state().start(conventions::terminal());
   }
-  void TearDown() override { conventions::finish_console(); }
+  void TearDown() override { conventions::console_state().finish(); }
   const conventions::ScreenModel& screen() const { return conventions::runtime().console.screen()->model(); }
   std::string row(int r) const { return row_text(screen(), r); }
 

@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "console/broken_output.h"
+#include "console/console_state.h"
 #include "conventions/console.h"
 #include "conventions/number_reading.h"
 #include "conventions/program.h"
@@ -17,7 +19,6 @@
 #include "input/key_decoder.h"
 #include "input/keyboard_state.h"
 #include "input/line_editor.h"
-#include "printing/console_in_use.h"
 #include "terminal/terminal.h"
 
 namespace conventions {
@@ -30,42 +31,43 @@ using KeyRead = Terminal::KeyRead;
 // is when a Ctrl-Break pressed earlier or meanwhile ends the program. Inside
 // a key sequence the next byte belongs to it only when it came by
 // `sequence_until`, whenever it is read.
-KeyRead next_byte(Terminal& port, bool from_keyboard, std::optional<std::int64_t> sequence_until) {
+KeyRead next_byte(Terminal& terminal, bool from_keyboard, std::optional<std::int64_t> sequence_until) {
   using InputWait = Terminal::InputWait;
-  if (from_keyboard && sequence_until) return port.read_key(sequence_until);
-  KeyRead read = from_keyboard ? port.read_key(port.now()) : port.read_input_byte(InputWait::IF_THERE);
+  if (from_keyboard && sequence_until) return terminal.read_key(sequence_until);
+  KeyRead read =
+      from_keyboard ? terminal.read_key(terminal.now()) : terminal.read_input_byte(InputWait::IF_THERE);
   if (read.outcome != KeyRead::Outcome::TIMED_OUT) return read;
-  console_flush();
-  return from_keyboard ? port.read_key(std::nullopt, Terminal::OnBreak::ENDS_READ)
-                       : port.read_input_byte(InputWait::UNTIL_IT_COMES);
+  console_in_use().flush();
+  return from_keyboard ? terminal.read_key(std::nullopt, Terminal::OnBreak::ENDS_READ)
+                       : terminal.read_input_byte(InputWait::UNTIL_IT_COMES);
 }
 
 class LineReader {
  public:
   explicit LineReader(Where where)
       : where_(where),
-        port_(terminal()),
-        from_terminal_(port_.input_is_terminal()),
-        plain_bytes_(!from_terminal_ || port_.keys_are_plain()) {
-    console_begin_typed_line();
+        terminal_(terminal()),
+        from_terminal_(terminal_.input_is_terminal()),
+        plain_bytes_(!from_terminal_ || terminal_.keys_are_plain()) {
+    console_in_use().begin_typed_line();
   }
 
   std::string read() {
     show_cursor_shape();
     // The question goes out before its answer is read: an output that
     // cannot take it fails the read before anything is done with the answer.
-    console_flush();
+    console_in_use().flush();
     for (;;) {
       Key key = next_key();
       bool was_insert = editor_.insert_mode();
       EditOutcome outcome = editor_.apply(key);
-      console_show_typed_line(editor_.line(), editor_.cursor());
+      console_in_use().show_typed_line(editor_.line(), editor_.cursor());
       if (editor_.insert_mode() != was_insert) show_cursor_shape();
       switch (outcome) {
         case EditOutcome::CONTINUE:
           break;
         case EditOutcome::BEEP:
-          console_refuse_key();
+          console_in_use().refuse_key();
           break;
         case EditOutcome::END_LINE:
           finish();
@@ -82,11 +84,11 @@ class LineReader {
     while (keys_.empty()) {
       std::optional<std::int64_t> sequence_until;
       if (from_terminal_ && decoder_.in_sequence()) sequence_until = last_key_at_ + ESCAPE_TIME_MS;
-      const KeyRead read = next_byte(port_, from_terminal_, sequence_until);
+      const KeyRead read = next_byte(terminal_, from_terminal_, sequence_until);
       // The question could not be shown: standard output failed.
-      if (const HostError error = port_.output_failure(); error != HostError::NONE) {
+      if (terminal_.output_failure() != HostError::NONE) {
         finish();
-        fail(dos_error(HostOperation::DEVICE_WRITE, error), where_);
+        fail_if_output_failed(where_);
       }
       switch (read.outcome) {
         case KeyRead::Outcome::BYTE:
@@ -136,19 +138,19 @@ class LineReader {
   }
 
   void show_cursor_shape() {
-    console_set_cursor_shape(editor_.insert_mode() ? CursorShape::BLOCK : CursorShape::UNDERLINE);
+    console_in_use().set_cursor_shape(editor_.insert_mode() ? CursorShape::BLOCK : CursorShape::UNDERLINE);
   }
 
   // The line is done with, read or not: the cursor hidden, and where the
   // screen shows nothing of the editing, the line written once, behind its
   // prompt as typed (no line-fit rule between the two).
   void finish() {
-    console_set_cursor_shape(CursorShape::HIDDEN);
-    console_end_typed_line(editor_.line());
+    console_in_use().set_cursor_shape(CursorShape::HIDDEN);
+    console_in_use().end_typed_line(editor_.line());
   }
 
   Where where_;
-  Terminal& port_;
+  Terminal& terminal_;
   bool from_terminal_;
   bool plain_bytes_;
   LineEditor editor_;
@@ -238,8 +240,8 @@ void assign(std::initializer_list<InputTarget> targets, const std::vector<Value>
 void input_prompted(std::string_view prompt, bool suppress_question,
                     std::initializer_list<InputTarget> targets, Where where) {
   for (;;) {
-    console_write(prompt);
-    if (!suppress_question) console_write("? ");
+    console_in_use().write(prompt);
+    if (!suppress_question) console_in_use().write("? ");
     std::string line = read_line(where);
     line_end(CONSOLE);
     std::vector<Value> values;
@@ -259,13 +261,12 @@ void wait_key() {
   // keyboard, or with output that no terminal shows, the wait returns at
   // once: it is no wait that output must reach the screen before, so
   // redirected output stays buffered in large pieces.
-  Terminal& port = terminal();
-  if (!port.waits_for_keys()) return;
-  console_flush();
+  if (!terminal().waits_for_keys()) return;
+  console_in_use().flush();
   // Nothing to wait for once the screen takes no more output; the next
   // print item tells why.
-  if (port.output_broken()) return;
-  switch (port.wait_new_key()) {
+  if (terminal().output_broken()) return;
+  switch (terminal().wait_new_key()) {
     case Terminal::WaitEnd::QUIT:
       quit_program();
     case Terminal::WaitEnd::LOST:

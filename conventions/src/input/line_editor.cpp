@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "conventions/console.h"
+
 namespace conventions {
 namespace {
 
@@ -155,8 +157,8 @@ EditOutcome LineEditor::apply(const Key& key) {
       insert_ = !insert_;
       return EditOutcome::CONTINUE;
     case EditAction::TAB: {
-      // Blanks up to the next multiple of 8, each typed like a character.
-      std::size_t blanks = 8 - cursor_ % 8;
+      // Blanks up to the next tab stop, each typed like a character.
+      std::size_t blanks = TAB_STOP - cursor_ % TAB_STOP;
       for (std::size_t i = 0; i < blanks; ++i) {
         if (!type(' ')) return EditOutcome::BEEP;
       }

@@ -7,7 +7,7 @@
 
 namespace conventions {
 
-DumbTerminalOutput::DumbTerminalOutput(Terminal& terminal) : PrintTarget(SCREEN_WIDTH), port_(terminal) {}
+DumbTerminalOutput::DumbTerminalOutput(Terminal& terminal) : PrintTarget(SCREEN_WIDTH), terminal_(terminal) {}
 
 void DumbTerminalOutput::put(std::string_view bytes) {
   for (const char byte : bytes) {
@@ -49,7 +49,7 @@ void DumbTerminalOutput::line_end() {
 
 void DumbTerminalOutput::end_item() {
   if (gathered_.empty()) return;
-  port_.write(gathered_);
+  terminal_.write(gathered_);
   gathered_.clear();
 }
 

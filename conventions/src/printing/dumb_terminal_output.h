@@ -38,7 +38,7 @@ class DumbTerminalOutput final : public PrintTarget {
   void beep() { gathered_ += '\a'; }
 
  private:
-  Terminal& port_;
+  Terminal& terminal_;
   int column_ = 0;
   std::string gathered_;
 };

@@ -26,7 +26,7 @@ class RedirectedOutput final : public PrintTarget {
   void start();
   // The terminal that the gathered bytes go to: the runtime's, given
   // before each use, so that the console prints even before it is started.
-  void send_to(Terminal& terminal) { port_ = &terminal; }
+  void send_to(Terminal& terminal) { terminal_ = &terminal; }
 
   int column() const override { return column_; }
   void put(std::string_view bytes) override;
@@ -49,7 +49,7 @@ class RedirectedOutput final : public PrintTarget {
   }
   void end_item() override {
     if (fill_ == 0) return;
-    port_->write(std::string_view(gathered_.get(), fill_));
+    terminal_->write(std::string_view(gathered_.get(), fill_));
     fill_ = 0;
   }
 
@@ -61,7 +61,7 @@ class RedirectedOutput final : public PrintTarget {
   }
   void grow(std::size_t size);
 
-  Terminal* port_ = nullptr;
+  Terminal* terminal_ = nullptr;
   int column_ = 0;
   std::unique_ptr<char[]> gathered_;
   std::size_t capacity_ = 0;

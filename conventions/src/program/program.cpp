@@ -2,10 +2,9 @@
 
 #include <string>
 
+#include "console/broken_output.h"
+#include "console/console_state.h"
 #include "conventions/files.h"
-#include "printing/broken_output.h"
-#include "printing/console_in_use.h"
-#include "printing/console_state.h"
 #include "program/end_pause.h"
 #include "program/program_state.h"
 #include "program/report_line.h"
@@ -25,21 +24,20 @@ std::string command_tail() {
 void show_error_report(ErrorNumber number, CallSite site) {
   const ReportLine report(number, program_state().module_name, site);
   const std::string_view line = report.text();
-  Terminal& port = terminal();
-  if (!port.output_broken()) {
-    console_straight_line_end();
-    console_write_straight(line);
-    console_straight_line_end();
-    console_flush();
+  if (!terminal().output_broken()) {
+    console_in_use().straight_line_end();
+    console_in_use().write_straight(line);
+    console_in_use().straight_line_end();
+    console_in_use().flush();
   }
   // Standard output cannot take it (or could not, just now): standard error does.
-  if (port.output_broken()) port.write_error_output(report.with_line_ends());
+  if (terminal().output_broken()) terminal().write_error_output(report.with_line_ends());
 }
 
 void end_program(Where where) {
   close_all_files(where);
   // What is still buffered goes out now, so that a failure is reported.
-  console_flush();
+  console_in_use().flush();
   fail_if_output_failed(where);
   throw ProgramExit{0};
 }
@@ -48,9 +46,9 @@ void end_when_output_goes() { console_state().end_when_output_goes(); }
 
 void break_program(Where where) {
   terminal().discard_typeahead();
-  console_write_straight("*Break*");
+  console_in_use().write_straight("*Break*");
   close_all_files(where);
-  console_flush();
+  console_in_use().flush();
   fail_if_output_failed(where);
   throw ProgramExit{end_pause() ? QUIT_EXIT_CODE : 0};
 }
@@ -64,7 +62,7 @@ void keyboard_lost_end(Where where) {
 void quit_program(Where where) {
   terminal().discard_typeahead();
   close_all_files(where);
-  console_flush();
+  console_in_use().flush();
   fail_if_output_failed(where);
   throw ProgramExit{QUIT_EXIT_CODE};
 }

@@ -5,7 +5,6 @@
 
 #include "conventions/files.h"
 #include "conventions/program.h"
-#include "printing/console_in_use.h"
 #include "program/end_pause.h"
 #include "runtime/runtime.h"
 
@@ -15,7 +14,7 @@ namespace {
 constexpr std::size_t COMMAND_TAIL_LIMIT = 126;
 
 void finish() {
-  finish_console();
+  console_state().finish();
   terminal().finish();
 }
 
@@ -87,7 +86,7 @@ int run_program_on(Runtime& runtime, std::string_view module_name, int argc, cha
       // Nothing of the screen is changed yet: the console's writer tells the
       // terminal what puts it back as it goes.
       runtime.terminal.start();
-      start_console();
+      runtime.console.start(runtime.terminal);
       main_routine();
       end_program();
     } catch (const ProgramExit& exit) {

@@ -4,12 +4,12 @@
 // own accessor; a program's start makes one, and a test makes one of its own.
 #pragma once
 
+#include "console/console_state.h"
 #include "dos_files/directory_search_state.h"
 #include "dos_files/dos_name_memory.h"
 #include "dos_files/file_table.h"
 #include "input/keyboard_state.h"
 #include "ports/file_system_port.h"
-#include "printing/console_state.h"
 #include "program/program_state.h"
 #include "terminal/terminal.h"
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "conventions/console.h"
+
 namespace conventions {
 namespace {
 
@@ -126,7 +128,7 @@ void ScreenModel::control(std::uint8_t code) {
       const std::uint8_t blank = 32;
       do {
         draw_symbol(blank);
-      } while ((column_ - 1) % 8 != 0);
+      } while ((column_ - 1) % TAB_STOP != 0);
       break;
     }
     case 10:

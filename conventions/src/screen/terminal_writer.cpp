@@ -32,7 +32,7 @@ TerminalSize window_size(Terminal& terminal, int rows) {
 }  // namespace
 
 TerminalWriter::TerminalWriter(Terminal& terminal, int rows, int cursor_row, int cursor_column)
-    : port_(terminal),
+    : terminal_(terminal),
       rows_(rows),
       view_(rows, window_size(terminal, rows).rows, window_size(terminal, rows).columns, cursor_row),
       row_(cursor_row),
@@ -42,7 +42,7 @@ TerminalWriter::TerminalWriter(Terminal& terminal, int rows, int cursor_row, int
 void TerminalWriter::attached(const ScreenModel& model) { model_ = &model; }
 
 void TerminalWriter::publish(bool changed) {
-  if (changed) port_.set_restore_sequence(changes_.restore_sequence(port_.cursor_style()));
+  if (changed) terminal_.set_restore_sequence(changes_.restore_sequence(terminal_.cursor_style()));
 }
 
 void TerminalWriter::cursor_style_found() { publish(changes_.cursor_shape_changed()); }
@@ -76,7 +76,7 @@ void TerminalWriter::move_to_cursor(int cursor_row, int cursor_column) {
 
 void TerminalWriter::finish(int cursor_row, int cursor_column) {
   move_to_cursor(cursor_row, cursor_column);
-  send(changes_.restore_sequence(port_.cursor_style()));
+  send(changes_.restore_sequence(terminal_.cursor_style()));
   send_out();
 }
 
@@ -85,11 +85,11 @@ void TerminalWriter::flush(int cursor_row, int cursor_column) {
   send_out();
 }
 
-void TerminalWriter::send_out() { port_.flush(); }
+void TerminalWriter::send_out() { terminal_.flush(); }
 
 void TerminalWriter::note_cursor_shape() {
   // The style the terminal has is asked before the first change of it.
-  if (!changes_.cursor_shape_changed()) port_.ask_cursor_style();
+  if (!changes_.cursor_shape_changed()) terminal_.ask_cursor_style();
   publish(changes_.cursor_shape_set());
 }
 
@@ -118,7 +118,7 @@ void TerminalWriter::redraw_screen() {
 void TerminalWriter::redraw_screen(int first_row, int last_row) {
   if (model_ == nullptr) return;
   const ScreenModel& model = *model_;
-  if (auto size = port_.size()) view_.fit(size->rows, size->columns);
+  if (auto size = terminal_.size()) view_.fit(size->rows, size->columns);
   const int kept = view_.top_showing(view_.first_line(first_row), view_.last_line(last_row), view_.top());
   const int cursor = view_.line(model.row(), model.column());
   view_.set_top(view_.top_showing(cursor, cursor, kept));

@@ -70,7 +70,7 @@ class TerminalWriter : public ScreenListener {
   void move_to_cursor(int cursor_row, int cursor_column);
   void use_attribute(std::uint8_t attribute);
   void plain_attribute();
-  void send(std::string_view bytes) { port_.write(bytes); }
+  void send(std::string_view bytes) { terminal_.write(bytes); }
   void send_out();
   void set_scroll_region(int bottom);
   void note_cursor_shape();
@@ -78,7 +78,7 @@ class TerminalWriter : public ScreenListener {
   // before the change is sent, so that it covers what reached the terminal.
   void publish(bool changed);
 
-  Terminal& port_;
+  Terminal& terminal_;
   int rows_;
   WindowView view_;
   // Where the terminal's cursor is, in the window; 0 when unknown.

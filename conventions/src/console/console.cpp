@@ -3,9 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "printing/broken_output.h"
-#include "printing/console_in_use.h"
-#include "printing/console_state.h"
+#include "console/broken_output.h"
+#include "console/console_state.h"
 #include "printing/line_fit_rule.h"
 #include "printing/print_item.h"
 #include "printing/text_file_printing.h"
@@ -21,7 +20,11 @@ namespace {
 // output).
 template <typename Step>
 decltype(auto) on_target(OutputTarget target, Where where, Step step) {
-  if (target.is_console()) return console_state().on_output(step);
+  if (target.is_console()) {
+    // Standard output may have broken: the rule for it, before every operation.
+    if (terminal().output_broken()) standard_output_broken(where);
+    return console_state().on_output(step);
+  }
   TextFileOutput file(output_file(target.file_number, where), where);
   return step(file);
 }
@@ -29,7 +32,6 @@ decltype(auto) on_target(OutputTarget target, Where where, Step step) {
 // An item on the console, whose standard output may have broken. Out of
 // line, so that an item into a file does not carry the console's steps.
 [[gnu::noinline]] void print_on_console(std::string_view text, Separator separator, Where where) {
-  if (terminal().output_broken()) standard_output_broken(where);
   on_target(CONSOLE, where, [text, separator](auto& output) { print_item(output, text, separator); });
 }
 
@@ -47,7 +49,6 @@ void print_text(OutputTarget target, std::string_view text, Separator separator,
 
 void print_lines(OutputTarget target, std::string_view text, std::size_t width, Where where) {
   if (width == 0) fail(ILLEGAL_FUNCTION_CALL, where);
-  if (target.is_console() && terminal().output_broken()) standard_output_broken(where);
   on_target(target, where, [text, width](auto& output) { print_lines(output, text, width); });
 }
 

@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "printing/console_kind.h"
-#include "printing/dumb_terminal_console.h"
-#include "printing/redirected_console.h"
-#include "printing/screen_console.h"
+#include "console/console_kind.h"
+#include "console/dumb_terminal_console.h"
+#include "console/redirected_console.h"
+#include "console/screen_console.h"
 #include "terminal/terminal.h"
 
 namespace conventions {
@@ -56,5 +56,9 @@ class ConsoleState {
 // asking costs no call.
 extern ConsoleState* console_state_in_use;
 inline ConsoleState& console_state() { return *console_state_in_use; }
+
+// The kind of console in use, for the operations below the print items:
+// the keyboard side, and the program's start and end.
+inline ConsoleKind& console_in_use() { return console_state().in_use(); }
 
 }  // namespace conventions

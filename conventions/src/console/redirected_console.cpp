@@ -1,4 +1,4 @@
-#include "printing/redirected_console.h"
+#include "console/redirected_console.h"
 
 namespace conventions {
 

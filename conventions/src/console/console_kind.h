@@ -21,6 +21,13 @@ class ConsoleKind {
 
   virtual PrintTarget& output() = 0;
   virtual CursorPosition cursor() const = 0;
+  // Bytes by the rules of the kind's target (on the screen, control codes
+  // act and printable codes draw), with no line-fit rule in front: a prompt.
+  void write(std::string_view bytes) {
+    PrintTarget& target = output();
+    target.put(bytes);
+    target.end_item();
+  }
   // Bytes drawn as symbols, and a line end, by no rule of the print items:
   // the report of a run-time error.
   virtual void write_straight(std::string_view text) = 0;

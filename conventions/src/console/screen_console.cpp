@@ -1,4 +1,4 @@
-#include "printing/screen_console.h"
+#include "console/screen_console.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // cursor is the output's column, a typed line is written once at its end.
 #pragma once
 
-#include "printing/console_kind.h"
+#include "console/console_kind.h"
 #include "printing/redirected_output.h"
 #include "terminal/terminal.h"
 

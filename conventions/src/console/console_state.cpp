@@ -1,4 +1,4 @@
-#include "printing/console_state.h"
+#include "console/console_state.h"
 
 #include <utility>
 

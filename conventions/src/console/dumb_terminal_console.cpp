@@ -1,4 +1,4 @@
-#include "printing/dumb_terminal_console.h"
+#include "console/dumb_terminal_console.h"
 
 namespace conventions {
 

@@ -5,7 +5,7 @@
 // a refused key beeps.
 #pragma once
 
-#include "printing/console_kind.h"
+#include "console/console_kind.h"
 #include "printing/dumb_terminal_output.h"
 #include "terminal/terminal.h"
 

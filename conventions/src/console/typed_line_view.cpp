@@ -1,4 +1,4 @@
-#include "printing/typed_line_view.h"
+#include "console/typed_line_view.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "printing/broken_output.h"
+#include "console/broken_output.h"
 
+#include "console/console_state.h"
 #include "conventions/files.h"
 #include "conventions/program.h"
 #include "dos_files/dos_error_table.h"
-#include "printing/console_state.h"
 #include "terminal/terminal.h"
 
 namespace conventions {

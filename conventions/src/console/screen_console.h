@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "printing/console_kind.h"
+#include "console/console_kind.h"
+#include "console/typed_line_view.h"
 #include "printing/screen_output.h"
-#include "printing/typed_line_view.h"
 #include "screen/screen_model.h"
 #include "screen/terminal_writer.h"
 #include "terminal/terminal.h"
