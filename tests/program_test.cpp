@@ -157,14 +157,36 @@ std::string report_of(std::string_view message, CallSite site) {
   return "\r\n" + std::string(message) + " in module KESTRIN  at address " + place + "\r\n";
 }
 
+// The console operation that meets the broken output: each applies the same
+// rule.
+enum class Operation { PRINT_TEXT, LINE_END, NEXT_ZONE, FITS_ON_LINE };
+
+void operate(Operation operation, std::source_location where) {
+  switch (operation) {
+    case Operation::PRINT_TEXT:
+      print_text(CONSOLE, "two", SEP_LINE_END, where);
+      break;
+    case Operation::LINE_END:
+      line_end(CONSOLE, where);
+      break;
+    case Operation::NEXT_ZONE:
+      next_zone(CONSOLE, where);
+      break;
+    case Operation::FITS_ON_LINE:
+      static_cast<void>(fits_on_line(CONSOLE, 3, where));
+      break;
+  }
+}
+
 // What the routines of the next test do: break the fake's output between two
-// print items, then go on.
+// console operations, then go on.
 struct Breaking {
   FakeTerminal* terminal = nullptr;
   bool gone = false;
   HostError error = HostError::NONE;
   bool output_is_work = false;
   bool after_last_item = false;  // broken only once everything is printed
+  Operation second = Operation::PRINT_TEXT;
   bool reached_end = false;
   std::source_location second_item;
   std::source_location end;
@@ -182,7 +204,7 @@ void print_break_print() {
   };
   if (!breaking.after_last_item) break_output();
   breaking.second_item = std::source_location::current();
-  print_text(CONSOLE, "two", SEP_LINE_END, breaking.second_item);
+  operate(breaking.second, breaking.second_item);
   if (breaking.after_last_item) break_output();
   breaking.reached_end = true;
   breaking.end = std::source_location::current();
@@ -199,6 +221,7 @@ TEST(ProgramTest, StandardOutputThatBreaks) {
     bool after_last_item;
     int exit_code;
     bool reached_end;
+    Operation second = Operation::PRINT_TEXT;
   };
   const Case cases[] = {
       {"a reader who left: the work goes on", true, HostError::NONE, std::nullopt, false, false, 0, true},
@@ -209,6 +232,16 @@ TEST(ProgramTest, StandardOutputThatBreaks) {
       {"an I/O error when the output is the work", false, HostError::IO_ERROR, DEVICE_IO_ERROR, true, false,
        255, false},
       {"a full disk found at the end", false, HostError::NO_SPACE, DISK_FULL, false, true, 255, true},
+      {"a line ended after the reader left", true, HostError::NONE, std::nullopt, false, false, 0, true,
+       Operation::LINE_END},
+      {"a line ended after the reader left when the output is the work", true, HostError::NONE, std::nullopt,
+       true, false, 0, false, Operation::LINE_END},
+      {"the next zone after the reader left when the output is the work", true, HostError::NONE, std::nullopt,
+       true, false, 0, false, Operation::NEXT_ZONE},
+      {"the line-fit rule after the reader left when the output is the work", true, HostError::NONE,
+       std::nullopt, true, false, 0, false, Operation::FITS_ON_LINE},
+      {"a line ended on a full disk", false, HostError::NO_SPACE, DISK_FULL, false, false, 255, false,
+       Operation::LINE_END},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -220,6 +253,7 @@ TEST(ProgramTest, StandardOutputThatBreaks) {
     breaking.error = c.failure;
     breaking.output_is_work = c.output_is_work;
     breaking.after_last_item = c.after_last_item;
+    breaking.second = c.second;
     EXPECT_EQ(run_with(fake, {}, print_break_print), c.exit_code);
     EXPECT_EQ(breaking.reached_end, c.reached_end);
     EXPECT_EQ(fake.output, "one\r\n");

@@ -15,6 +15,7 @@ void expect_in_use(Runtime& expected) {
   EXPECT_EQ(&terminal(), &expected.terminal);
   EXPECT_EQ(&file_system(), &expected.file_system);
   EXPECT_EQ(&console_state(), &expected.console);
+  EXPECT_EQ(&console_in_use(), &expected.console.in_use());
   EXPECT_EQ(&file_table(), &expected.files);
   EXPECT_EQ(&dos_name_memory(), &expected.names);
   EXPECT_EQ(&directory_search_state(), &expected.search);
