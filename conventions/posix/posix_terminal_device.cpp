@@ -17,36 +17,13 @@
 #include "posix/host_error_of_errno.h"
 #include "posix/posix_calls.h"
 #include "posix/signal_deferral.h"
+#include "posix/signal_safe_calls.h"
 #include "posix/terminal_signals.h"
 
 namespace conventions {
 namespace {
 
 namespace signals = terminal_signals;
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = posix_calls().write(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
-// False when the terminal refuses them: EIO for a program its job left
-// behind in the background, or a terminal that hung up. A program in the
-// background of a live job stops here (SIGTTOU) until it is continued.
-bool set_modes(int fd, const struct termios& modes) {
-  for (;;) {
-    if (posix_calls().tcsetattr(fd, TCSANOW, &modes) == 0) return true;
-    if (errno != EINTR) return errno != EIO;
-  }
-}
 
 // The controlling terminal, when it is the terminal that standard output
 // shows: the keyboard of a program whose standard input is not it.
@@ -145,7 +122,9 @@ HostError PosixTerminalDevice::flush_output() {
   return error;
 }
 
-void PosixTerminalDevice::write_error_output(std::string_view bytes) { write_all(STDERR_FILENO, bytes); }
+void PosixTerminalDevice::write_error_output(std::string_view bytes) {
+  signal_safe::write_all(STDERR_FILENO, bytes);
+}
 
 DeviceRead PosixTerminalDevice::read(InputSource source, char* buffer, std::size_t size, int timeout_ms) {
   const int fd = source == InputSource::KEYBOARD ? keyboard_ : STDIN_FILENO;
@@ -192,7 +171,7 @@ void PosixTerminalDevice::raw_keyboard_modes() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   signals::keep_modes(keyboard_, found_modes_, raw);
-  set_modes(keyboard_, raw);
+  signal_safe::set_modes(keyboard_, raw);
   own_modes_ = raw;
   modes_taken_ = true;
 }
@@ -209,7 +188,7 @@ bool PosixTerminalDevice::take_signal_keys(bool taken) {
   if ((modes.c_lflag & ISIG) == (own_modes_.c_lflag & ISIG)) return true;
   signals::keep_modes(keyboard_, found_modes_, modes);
   own_modes_ = modes;
-  return set_modes(keyboard_, modes);
+  return signal_safe::set_modes(keyboard_, modes);
 }
 
 bool PosixTerminalDevice::reach_keyboard() {
@@ -223,13 +202,13 @@ bool PosixTerminalDevice::reach_keyboard() {
   } else if (posix_calls().tcgetattr(keyboard_, &modes) != 0) {
     return errno != EIO;
   }
-  return set_modes(keyboard_, modes);
+  return signal_safe::set_modes(keyboard_, modes);
 }
 
 void PosixTerminalDevice::keyboard_modes_as_found() {
   if (!modes_taken_) return;
   // TCSANOW keeps the keys typed during the run for the shell.
-  set_modes(keyboard_, found_modes_);
+  signal_safe::set_modes(keyboard_, found_modes_);
   signals::forget_modes();
   modes_taken_ = false;
 }

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 
 #include "posix/posix_calls.h"
 #include "posix/signal_deferral.h"
+#include "posix/signal_safe_calls.h"
 #include "posix/temporary_files.h"
 
 namespace conventions::terminal_signals {
@@ -67,38 +67,9 @@ constexpr auto OUTPUT_TIME = std::chrono::milliseconds(250);
 // piece once it has room).
 int restore_fd = -1;
 
-using Clock = std::chrono::steady_clock;
-
-// Writes `bytes` to `fd` in pieces of at most `piece` bytes, each once there
-// is room, until `deadline`; false when not all of it went.
-bool write_until(int fd, const char* bytes, std::size_t length, std::size_t piece,
-                 Clock::time_point deadline) {
-  while (length > 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return false;
-    struct pollfd poller {
-      fd, POLLOUT, 0
-    };
-    const int ready = posix_calls().poll(&poller, 1, static_cast<int>(left));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0 || (poller.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return false;
-    const ssize_t n = posix_calls().write(fd, bytes, std::min(length, piece));
-    if (n > 0) {
-      bytes += n;
-      length -= static_cast<std::size_t>(n);
-    } else if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
-      continue;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
-void set_modes(const struct termios& modes) {
-  while (posix_calls().tcsetattr(modes_fd, TCSANOW, &modes) != 0 && errno == EINTR) {
-  }
-}
+using signal_safe::Clock;
+using signal_safe::set_modes;
+using signal_safe::write_all;
 
 // In pieces a pipe takes whole, each once it has room: a reader that takes
 // nothing more does not keep the program from its end.
@@ -106,7 +77,7 @@ void write_pending_output(Clock::time_point deadline) {
   const char* bytes = pending_bytes.load(std::memory_order_relaxed);
   const std::size_t from = pending_from.load(std::memory_order_relaxed);
   const std::size_t to = pending_to.load(std::memory_order_relaxed);
-  if (bytes != nullptr && from < to) write_until(STDOUT_FILENO, bytes + from, to - from, PIPE_BUF, deadline);
+  if (bytes != nullptr && from < to) write_all(STDOUT_FILENO, {bytes + from, to - from}, PIPE_BUF, deadline);
 }
 
 void put_terminal_back(Clock::time_point deadline) {
@@ -115,19 +86,19 @@ void put_terminal_back(Clock::time_point deadline) {
   const auto length = static_cast<std::size_t>(restore_length[in_use]);
   if (length > 0) {
     const int fd = restore_fd >= 0 ? restore_fd : STDOUT_FILENO;
-    if (write_until(fd, &CANCEL, 1, 1, deadline)) {
-      write_until(fd, restore_bytes[in_use], length, restore_fd >= 0 ? length : 1, deadline);
+    if (write_all(fd, {&CANCEL, 1}, 1, deadline)) {
+      write_all(fd, {restore_bytes[in_use], length}, restore_fd >= 0 ? length : 1, deadline);
     }
   }
   // Changing the modes does not wait for the output to go.
-  if (modes_kept) set_modes(found_modes);
+  if (modes_kept) set_modes(modes_fd, found_modes);
 }
 
 // Back from a stop: the program's own modes and its screen again, unless it
 // was continued in the background.
 void continued() {
   if (!in_foreground()) return;
-  if (modes_kept) set_modes(own_modes);
+  if (modes_kept) set_modes(modes_fd, own_modes);
   screen_changed = 1;
 }
 
