@@ -1,6 +1,7 @@
 // A text file open for output as a print target.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "conventions/run_time_error.h"
 #include "dos_files/file_table.h"
 #include "dos_files/open_files.h"
+#include "printing/print_item.h"
 #include "printing/print_target.h"
 
 namespace conventions {
@@ -26,7 +28,7 @@ inline OpenFile& output_file(int file_number, Where where) {
 
 // Copies `bytes` to `to`; a short run, which most items are, without a
 // call: two overlapping pieces of 8 or 4 bytes, or byte by byte.
-inline void copy_bytes(char* to, std::string_view bytes) {
+[[gnu::always_inline]] inline void copy_bytes(char* to, std::string_view bytes) {
   const char* from = bytes.data();
   const std::size_t size = bytes.size();
   if (size > 16) {
@@ -51,7 +53,8 @@ void put_filling(OpenFile& file, std::string_view bytes, Where where);
 // since the last byte 13, counted modulo 256, and only when asked for
 // (OutputText). Its width is unlimited, so every item fits and every comma
 // writes its blanks; a line end is 13 10. morvelt writes whole data sets
-// through here: the short steps are inline.
+// through here: the short steps are always inline, so that an item's steps
+// keep the target in registers.
 class TextFileOutput final : public PrintTarget {
  public:
   // The file that output_file found; looked up first, so that nothing
@@ -62,17 +65,48 @@ class TextFileOutput final : public PrintTarget {
         text_(*std::get_if<OutputText>(&file.part)),
         where_(where) {}
 
-  int column() const override { return text_.column_now(); }
-  void put(std::string_view bytes) override {
+  [[gnu::always_inline]] int column() const override { return text_.column_now(); }
+
+  // Where an item of up to `size` bytes may be formed in place: behind the
+  // buffer's bytes, with room for a line end after it and short of full.
+  // nullptr when the buffer lacks that room. Bytes formed there and then
+  // put are only counted in.
+  char* room_at_end(std::size_t size) const {
+    return size + 2 < text_.buffer_size - text_.buffer_fill ? text_.buffer.get() + text_.buffer_fill
+                                                            : nullptr;
+  }
+
+  [[gnu::always_inline]] void put(std::string_view bytes) override {
+    char* const to = text_.buffer.get() + text_.buffer_fill;
+    // Bytes formed in place had their room when they were.
+    if (bytes.data() == to) {
+      text_.buffer_fill += bytes.size();
+      return;
+    }
     // Bytes that leave the buffer short of full need no write-out.
     if (bytes.size() < text_.buffer_size - text_.buffer_fill) {
-      copy_bytes(text_.buffer.get() + text_.buffer_fill, bytes);
+      copy_bytes(to, bytes);
       text_.buffer_fill += bytes.size();
     } else {
       put_filling(file_, bytes, where_);
     }
   }
-  void line_end() override {
+  // Most items into a file are a text and its line end: one room test, one
+  // copy, the line end behind it.
+  [[gnu::always_inline]] void put_line(std::string_view text) override {
+    char* const to = text_.buffer.get() + text_.buffer_fill;
+    const bool in_place = text.data() == to;
+    if (in_place || text.size() + 2 < text_.buffer_size - text_.buffer_fill) {
+      if (!in_place) copy_bytes(to, text);
+      to[text.size()] = '\r';
+      to[text.size() + 1] = '\n';
+      text_.buffer_fill += text.size() + 2;
+    } else {
+      put(text);
+      line_end();
+    }
+  }
+  [[gnu::always_inline]] void line_end() override {
     if (text_.buffer_size - text_.buffer_fill > 2) {
       char* to = text_.buffer.get() + text_.buffer_fill;
       to[0] = '\r';
@@ -88,6 +122,39 @@ class TextFileOutput final : public PrintTarget {
   OutputText& text_;
   Where where_;
 };
+
+// One item into the text file open under `file_number` for output: the
+// item steps over the file as its own kind. Inline, so that print_text and
+// the number items take it with no call between the item and its bytes.
+inline void print_into_text_file(int file_number, std::string_view text, Separator separator, Where where) {
+  TextFileOutput file(output_file(file_number, where), where);
+  print_item(file, text, separator);
+}
+
+// An item of up to LONGEST bytes formed aside, where the buffer had no room
+// for it; out of line, with the room it takes.
+template <std::size_t LONGEST, typename Form>
+[[gnu::noinline]] void print_formed_aside(OpenFile& file, Form form, Separator separator, Where where) {
+  TextFileOutput output(file, where);
+  char item[LONGEST];
+  print_item(output, std::string_view(item, form(item)), separator);
+}
+
+// An item into the text file open under `file_number` for output, whose
+// text `form` writes into the bytes it is given (at most LONGEST of them)
+// and whose length it returns: formed straight into the buffer where that
+// has room for it, then taken by the item steps as any other.
+template <std::size_t LONGEST, typename Form>
+[[gnu::always_inline]] inline void print_formed_into_text_file(int file_number, Form form,
+                                                               Separator separator, Where where) {
+  OpenFile& file = output_file(file_number, where);
+  TextFileOutput output(file, where);
+  if (char* const room = output.room_at_end(LONGEST)) {
+    print_item(output, std::string_view(room, form(room)), separator);
+  } else {
+    print_formed_aside<LONGEST>(file, form, separator, where);
+  }
+}
 
 // The column and the bytes of a text file, by number, as a text file output.
 int text_file_column(int file_number, Where where = CONVENTIONS_HERE);

@@ -14,22 +14,22 @@ constexpr int END = -1;
 constexpr char CR = 13;
 constexpr char LF = 10;
 
-// The bytes that the rules look at one by one: 10 (a 13 behind it ends
-// nothing), 0 (dropped) and 26 (the end of the data), and the bytes that end
-// a field or a line.
-constexpr std::array<bool, 256> stops_of(std::string_view enders) {
+// The bytes that the field rule looks at one by one: 10 (a 13 behind it
+// ends nothing), 0 (dropped) and 26 (the end of the data), and the bytes
+// that end a field. (The line rule's are stops_line.)
+constexpr std::array<bool, 256> field_stops() {
   std::array<bool, 256> stops{};
-  for (const char c : enders) stops[static_cast<unsigned char>(c)] = true;
-  stops[LF] = stops[0] = stops[END_OF_FILE_MARK] = true;
+  for (const char c : {',', ' ', CR, LF, '\0', static_cast<char>(END_OF_FILE_MARK)}) {
+    stops[static_cast<unsigned char>(c)] = true;
+  }
   return stops;
 }
-constexpr auto FIELD_STOPS = stops_of(", \r");
-constexpr auto LINE_STOPS = stops_of("\r");
+constexpr auto FIELD_STOPS = field_stops();
 
-// The length of the run of `bytes` that holds no stop.
-std::size_t plain_run(std::string_view bytes, const std::array<bool, 256>& stops) {
+// The length of the run of `bytes` that holds no byte that stops a field.
+std::size_t plain_field_run(std::string_view bytes) {
   std::size_t i = 0;
-  while (i < bytes.size() && !stops[static_cast<unsigned char>(bytes[i])]) ++i;
+  while (i < bytes.size() && !FIELD_STOPS[static_cast<unsigned char>(bytes[i])]) ++i;
   return i;
 }
 
@@ -48,19 +48,11 @@ bool append(std::string& text, int byte) {
 bool take_plain_field(std::string_view bytes, PlainTake& take) {
   std::size_t start = 0;
   while (start < bytes.size() && bytes[start] == ' ') ++start;
-  const std::size_t length = plain_run(bytes.substr(start), FIELD_STOPS);
-  std::size_t next = start + length;
-  if (length > LONGEST_TEXT || !take_plain_field_end(bytes, next)) return false;
-  take = {bytes.substr(start, length), next};
-  return true;
-}
-
-// A line with none of the special bytes, its 13 and what follows it in the
-// bytes too: a line feed behind the 13 goes with it.
-bool take_plain_line(std::string_view bytes, PlainTake& take) {
-  const std::size_t length = plain_run(bytes, LINE_STOPS);
-  if (length + 1 >= bytes.size() || bytes[length] != CR || length > LONGEST_TEXT) return false;
-  take = {bytes.substr(0, length), length + (bytes[length + 1] == LF ? 2 : 1)};
+  const std::size_t length = plain_field_run(bytes.substr(start));
+  if (length > LONGEST_TEXT) return false;
+  const char* const next = plain_field_end(bytes.data() + start + length, bytes.data() + bytes.size());
+  if (next == nullptr) return false;
+  take = {bytes.substr(start, length), static_cast<std::size_t>(next - bytes.data())};
   return true;
 }
 
