@@ -4,10 +4,8 @@
 // a status, and its caller decides what that status means.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -87,43 +85,22 @@ constexpr bool stops_line(char byte) {
   return code < 32 && ((STOPS >> code) & 1) != 0;
 }
 
-// The length of the front of `bytes` that holds no byte that stops a line:
-// eight bytes at a time, looking closer only at the bytes below 32, which
-// text lines hold few of besides their line end. In a word of eight bytes,
-// "x - 32 in each byte" borrows only from a byte below 32, so the first byte
-// whose flag it sets is the first byte below 32; a flag above it may be
-// false, and stops_line tells. Where the first byte in memory is not the
-// lowest of a word, a byte at a time.
-inline std::size_t plain_line_run(std::string_view bytes) {
-  constexpr std::uint64_t EACH_BYTE = 0x0101010101010101u;
-  const char* const data = bytes.data();
-  const std::size_t size = bytes.size();
-  // An empty line costs no word.
-  if (size != 0 && stops_line(data[0])) return 0;
-  std::size_t i = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; i + 8 <= size; i += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, data + i, 8);
-      for (std::uint64_t low = (word - 32 * EACH_BYTE) & ~word & (0x80 * EACH_BYTE); low != 0;
-           low &= low - 1) {
-        const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(low)) / 8;
-        if (stops_line(data[at])) return at;
-      }
-    }
-  }
-  while (i < size && !stops_line(data[i])) ++i;
-  return i;
-}
+// The length of the front of `bytes` that holds no byte that stops a line.
+std::size_t plain_line_run(std::string_view bytes);
 
-// A line with none of the special bytes, its 13 and what follows it in the
-// bytes too: a line feed behind the 13 goes with it. Inline: every line of a
-// text file is read through it.
-inline bool take_plain_line(std::string_view bytes, PlainTake& take) {
-  const std::size_t length = plain_line_run(bytes);
+// The line at the front of `bytes` whose first `length` bytes stop no line,
+// when a 13 ends it there: taken with its 13, a line feed behind the 13 too.
+// False when the bytes end first or another byte stops the line there.
+inline bool take_plain_line_of(std::string_view bytes, std::size_t length, PlainTake& take) {
   if (length + 1 >= bytes.size() || bytes[length] != '\r' || length > LONGEST_TEXT) return false;
   take = {std::string_view(bytes.data(), length), length + (bytes[length + 1] == '\n' ? 2 : 1)};
   return true;
+}
+
+// A line with none of the special bytes, its 13 and what follows it in the
+// bytes too.
+inline bool take_plain_line(std::string_view bytes, PlainTake& take) {
+  return take_plain_line_of(bytes, plain_line_run(bytes), take);
 }
 
 class TextScanner {

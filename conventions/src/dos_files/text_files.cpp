@@ -117,6 +117,19 @@ inline bool take_plain_number(InputText& input, PlainDecimal& decimal) {
   scan(file_number, where, &TextScanner::text_line, [&](std::string_view taken) { line.assign(taken); });
 }
 
+// A line that holds bytes: a plain one that the buffer holds whole in one
+// piece, any other by the scanner.
+[[gnu::noinline]] void read_line_with_bytes(int file_number, std::string& line, Where where) {
+  if (InputText* input = input_text_of(file_number); input != nullptr && !input->end_of_data) {
+    if (PlainTake plain; take_plain_line(unread(*input), plain)) {
+      input->buffer_position += plain.taken;
+      line.assign(plain.text);
+      return;
+    }
+  }
+  scan_text_line(file_number, line, where);
+}
+
 }  // namespace
 
 double read_number_field(int file_number, NumberType target, Where where) {
@@ -129,19 +142,15 @@ double read_number_field(int file_number, NumberType target, Where where) {
 }
 
 void read_text_line(int file_number, std::string& line, Where where) {
+  // An empty line, which data sets hold many of, with no call.
   if (InputText* input = input_text_of(file_number); input != nullptr && !input->end_of_data) {
-    if (PlainTake plain; take_plain_line(unread(*input), plain)) {
+    if (PlainTake plain; take_plain_line_of(unread(*input), 0, plain)) {
       input->buffer_position += plain.taken;
-      // Most lines of a data set are empty.
-      if (plain.text.empty()) {
-        line.clear();
-      } else {
-        line.assign(plain.text);
-      }
+      line.clear();
       return;
     }
   }
-  scan_text_line(file_number, line, where);
+  read_line_with_bytes(file_number, line, where);
 }
 
 std::string read_text_line(int file_number, Where where) {

@@ -165,14 +165,17 @@ inline double in_target_type(double value, NumberType target, Where where) {
 
 // A short plain decimal in the target type, as in_target_type gives it for
 // its value. Below 10^15 and not below 10^-15, it is never beyond a single's
-// range nor rounded to zero, and a whole one of five digits needs no
-// rounding to a 16-bit number; a zero takes no sign. Rounding to the nearest
-// single is the same on either side of zero, so the sign goes on last.
+// range nor rounded to zero; a whole one below 2^24 is a single as it is,
+// and one of five digits a 16-bit number; a zero takes no sign. Rounding to
+// the nearest single is the same on either side of zero, so the sign goes
+// on last.
 inline double plain_decimal_in_target_type(const PlainDecimal& decimal, NumberType target, Where where) {
+  constexpr std::uint64_t WHOLE_SINGLES = std::uint64_t{1} << 24;
   double magnitude = plain_decimal_magnitude(decimal);
+  const bool whole = decimal.behind_point == 0;
   if (target == NumberType::SINGLE) {
-    magnitude = static_cast<float>(magnitude);
-  } else if (target == NumberType::INT16 && (decimal.behind_point != 0 || decimal.digits > 32767)) {
+    if (!whole || decimal.digits > WHOLE_SINGLES) magnitude = static_cast<float>(magnitude);
+  } else if (target == NumberType::INT16 && (!whole || decimal.digits > 32767)) {
     return round_to_int16(decimal.negative ? -magnitude : magnitude, where);
   }
   return decimal.negative && decimal.digits != 0 ? -magnitude : magnitude;

@@ -186,8 +186,17 @@ int digit_count(std::uint32_t magnitude) {
 std::size_t whole_text(std::int32_t value, char* text) {
   const std::uint32_t magnitude =
       value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  const int count = digit_count(magnitude);
   text[0] = value < 0 ? '-' : ' ';
+  // Most whole numbers in files have one to three digits.
+  if (magnitude < 10) {
+    text[1] = static_cast<char>('0' + magnitude);
+    return 2;
+  }
+  if (magnitude < 100) {
+    std::memcpy(text + 1, &DIGIT_PAIRS[2 * magnitude], 2);
+    return 3;
+  }
+  const int count = digit_count(magnitude);
   put_digits(magnitude, count, text + 1);
   return static_cast<std::size_t>(count) + 1;
 }
@@ -301,21 +310,26 @@ std::size_t digits_text(bool negative, SevenDigits seven, char* text) {
   return layout(negative, seven_digit_values(seven.digits), seven.p, text);
 }
 
-// The number text of a single into `text`; returns the length.
-std::size_t single_text(float value, char* text) {
-  // A whole number below 10^7 (zero of either sign among them) is exact in
-  // seven digits: its digits as they are, the form both rounding steps
-  // would give. Most singles in files are; not-a-number is not.
-  const float magnitude = std::fabs(value);
-  if (magnitude < 1e7f) {
-    const auto whole = static_cast<std::int32_t>(magnitude);
-    if (static_cast<float>(whole) == magnitude) return whole_text(std::signbit(value) ? -whole : whole, text);
-  }
+// The number text of a single that is no whole number below 10^7.
+[[gnu::noinline]] std::size_t unwhole_single_text(float value, char* text) {
   Single single{};
   if (const std::size_t length = special_text(value, text, single)) return length;
   if (SevenDigits seven{}; short_seven_digits(single, seven))
     return digits_text(single.negative, seven, text);
   return digits_text(single.negative, seven_digits_in_general(single), text);
+}
+
+// The number text of a single into `text`; returns the length. A whole
+// number below 10^7 (zero of either sign among them) is exact in seven
+// digits: its digits as they are, the form both rounding steps would give.
+// Most singles in files are; not-a-number is not.
+std::size_t single_text(float value, char* text) {
+  const float magnitude = std::fabs(value);
+  if (magnitude < 1e7f) {
+    const auto whole = static_cast<std::int32_t>(magnitude);
+    if (static_cast<float>(whole) == magnitude) return whole_text(std::signbit(value) ? -whole : whole, text);
+  }
+  return unwhole_single_text(value, text);
 }
 
 }  // namespace

@@ -26,12 +26,15 @@ inline OpenFile& output_file(int file_number, Where where) {
   return file;
 }
 
+// The most bytes that copy_bytes copies without a call.
+inline constexpr std::size_t SHORT_COPY = 16;
+
 // Copies `bytes` to `to`; a short run, which most items are, without a
 // call: two overlapping pieces of 8 or 4 bytes, or byte by byte.
 [[gnu::always_inline]] inline void copy_bytes(char* to, std::string_view bytes) {
   const char* from = bytes.data();
   const std::size_t size = bytes.size();
-  if (size > 16) {
+  if (size > SHORT_COPY) {
     std::memcpy(to, from, size);
   } else if (size >= 8) {
     std::memcpy(to, from, 8);
@@ -49,43 +52,47 @@ inline OpenFile& output_file(int file_number, Where where) {
 // inline steps of an item.
 void put_filling(OpenFile& file, std::string_view bytes, Where where);
 
+// Whether the buffer holds an item of `size` bytes whole, with whatever its
+// separator writes behind it (a zone's blanks at most), short of full: the
+// steps of such an item write nothing out.
+inline bool holds_item(const OutputText& text, std::size_t size) {
+  return size + ZONE_WIDTH < text.buffer_size - text.buffer_fill;
+}
+
+// What the steps of an item into a file know of the buffer's room.
+enum class ItemRoom {
+  UNKNOWN,  // each step looks, and writes the buffer out when it fills
+  HELD,     // holds_item: no step writes out
+};
+
 // The file's transfer buffer and its column: the bytes of code 32 and above
 // since the last byte 13, counted modulo 256, and only when asked for
 // (OutputText). Its width is unlimited, so every item fits and every comma
 // writes its blanks; a line end is 13 10. morvelt writes whole data sets
 // through here: the short steps are always inline, so that an item's steps
-// keep the target in registers.
+// keep the target in registers, and make no call where the item is held.
 class TextFileOutput final : public PrintTarget {
  public:
   // The file that output_file found; looked up first, so that nothing
   // comes between the target's making and its steps.
-  TextFileOutput(OpenFile& file, Where where)
+  TextFileOutput(OpenFile& file, Where where, ItemRoom room = ItemRoom::UNKNOWN)
       : PrintTarget(UNLIMITED_WIDTH),
         file_(file),
         text_(*std::get_if<OutputText>(&file.part)),
-        where_(where) {}
+        where_(where),
+        held_(room == ItemRoom::HELD) {}
 
   [[gnu::always_inline]] int column() const override { return text_.column_now(); }
 
-  // Where an item of up to `size` bytes may be formed in place: behind the
-  // buffer's bytes, with room for a line end after it and short of full.
-  // nullptr when the buffer lacks that room. Bytes formed there and then
-  // put are only counted in.
-  char* room_at_end(std::size_t size) const {
-    return size + 2 < text_.buffer_size - text_.buffer_fill ? text_.buffer.get() + text_.buffer_fill
-                                                            : nullptr;
-  }
+  // Behind the buffer's bytes: where an item held whole may be formed in
+  // place. Bytes formed there and then put are only counted in.
+  char* end_of_bytes() const { return text_.buffer.get() + text_.buffer_fill; }
 
   [[gnu::always_inline]] void put(std::string_view bytes) override {
-    char* const to = text_.buffer.get() + text_.buffer_fill;
-    // Bytes formed in place had their room when they were.
-    if (bytes.data() == to) {
-      text_.buffer_fill += bytes.size();
-      return;
-    }
+    char* const to = end_of_bytes();
     // Bytes that leave the buffer short of full need no write-out.
-    if (bytes.size() < text_.buffer_size - text_.buffer_fill) {
-      copy_bytes(to, bytes);
+    if (held_ || bytes.size() < text_.buffer_size - text_.buffer_fill) {
+      if (bytes.data() != to) copy_bytes(to, bytes);
       text_.buffer_fill += bytes.size();
     } else {
       put_filling(file_, bytes, where_);
@@ -94,10 +101,9 @@ class TextFileOutput final : public PrintTarget {
   // Most items into a file are a text and its line end: one room test, one
   // copy, the line end behind it.
   [[gnu::always_inline]] void put_line(std::string_view text) override {
-    char* const to = text_.buffer.get() + text_.buffer_fill;
-    const bool in_place = text.data() == to;
-    if (in_place || text.size() + 2 < text_.buffer_size - text_.buffer_fill) {
-      if (!in_place) copy_bytes(to, text);
+    char* const to = end_of_bytes();
+    if (held_ || text.size() + 2 < text_.buffer_size - text_.buffer_fill) {
+      if (text.data() != to) copy_bytes(to, text);
       to[text.size()] = '\r';
       to[text.size() + 1] = '\n';
       text_.buffer_fill += text.size() + 2;
@@ -107,8 +113,8 @@ class TextFileOutput final : public PrintTarget {
     }
   }
   [[gnu::always_inline]] void line_end() override {
-    if (text_.buffer_size - text_.buffer_fill > 2) {
-      char* to = text_.buffer.get() + text_.buffer_fill;
+    if (held_ || text_.buffer_size - text_.buffer_fill > 2) {
+      char* to = end_of_bytes();
       to[0] = '\r';
       to[1] = '\n';
       text_.buffer_fill += 2;
@@ -121,36 +127,47 @@ class TextFileOutput final : public PrintTarget {
   OpenFile& file_;
   OutputText& text_;
   Where where_;
+  bool held_;
 };
 
+// An item into the file whose buffer may not hold it, each step looking.
+// Out of line, so that an item the buffer holds makes no call.
+void print_into_text_file_filling(OpenFile& file, std::string_view text, Separator separator, Where where);
+
 // One item into the text file open under `file_number` for output: the
-// item steps over the file as its own kind. Inline, so that print_text and
-// the number items take it with no call between the item and its bytes.
-inline void print_into_text_file(int file_number, std::string_view text, Separator separator, Where where) {
-  TextFileOutput file(output_file(file_number, where), where);
-  print_item(file, text, separator);
+// item steps over the file as its own kind. Inline, so that print_text
+// takes it with no call between the item and its bytes.
+[[gnu::always_inline]] inline void print_into_text_file(int file_number, std::string_view text,
+                                                        Separator separator, Where where) {
+  OpenFile& file = output_file(file_number, where);
+  if (text.size() <= SHORT_COPY && holds_item(*std::get_if<OutputText>(&file.part), text.size())) {
+    TextFileOutput output(file, where, ItemRoom::HELD);
+    print_item(output, text, separator);
+  } else {
+    print_into_text_file_filling(file, text, separator, where);
+  }
 }
 
-// An item of up to LONGEST bytes formed aside, where the buffer had no room
-// for it; out of line, with the room it takes.
+// An item of up to LONGEST bytes formed aside, where the buffer may not
+// hold it; out of line, with the room it takes.
 template <std::size_t LONGEST, typename Form>
 [[gnu::noinline]] void print_formed_aside(OpenFile& file, Form form, Separator separator, Where where) {
-  TextFileOutput output(file, where);
   char item[LONGEST];
-  print_item(output, std::string_view(item, form(item)), separator);
+  print_into_text_file_filling(file, std::string_view(item, form(item)), separator, where);
 }
 
 // An item into the text file open under `file_number` for output, whose
 // text `form` writes into the bytes it is given (at most LONGEST of them)
 // and whose length it returns: formed straight into the buffer where that
-// has room for it, then taken by the item steps as any other.
+// holds it, then taken by the item steps as any other.
 template <std::size_t LONGEST, typename Form>
 [[gnu::always_inline]] inline void print_formed_into_text_file(int file_number, Form form,
                                                                Separator separator, Where where) {
   OpenFile& file = output_file(file_number, where);
-  TextFileOutput output(file, where);
-  if (char* const room = output.room_at_end(LONGEST)) {
-    print_item(output, std::string_view(room, form(room)), separator);
+  if (holds_item(*std::get_if<OutputText>(&file.part), LONGEST)) {
+    TextFileOutput output(file, where, ItemRoom::HELD);
+    char* const item = output.end_of_bytes();
+    print_item(output, std::string_view(item, form(item)), separator);
   } else {
     print_formed_aside<LONGEST>(file, form, separator, where);
   }

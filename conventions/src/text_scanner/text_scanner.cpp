@@ -5,6 +5,9 @@
 #include "conventions/text_scanner.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace conventions {
 namespace {
@@ -41,6 +44,32 @@ bool append(std::string& text, int byte) {
 }
 
 }  // namespace
+
+// Eight bytes at a time, looking closer only at the bytes below 32, which
+// text lines hold few of besides their line end. In a word of eight bytes,
+// "x - 32 in each byte" borrows only from a byte below 32, so the first byte
+// whose flag it sets is the first byte below 32; a flag above it may be
+// false, and stops_line tells. Where the first byte in memory is not the
+// lowest of a word, a byte at a time.
+std::size_t plain_line_run(std::string_view bytes) {
+  constexpr std::uint64_t EACH_BYTE = 0x0101010101010101u;
+  const char* const data = bytes.data();
+  const std::size_t size = bytes.size();
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= size; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, data + i, 8);
+      for (std::uint64_t low = (word - 32 * EACH_BYTE) & ~word & (0x80 * EACH_BYTE); low != 0;
+           low &= low - 1) {
+        const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(low)) / 8;
+        if (stops_line(data[at])) return at;
+      }
+    }
+  }
+  while (i < size && !stops_line(data[i])) ++i;
+  return i;
+}
 
 // Behind its blanks, a field with none of the special bytes; what ends it
 // and what goes with that in the bytes too. A byte 26 behind the field stays
