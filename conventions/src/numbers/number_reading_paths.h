@@ -57,6 +57,13 @@ inline int eight_digits(const char* from, std::uint64_t& value) {
     value = 0;
     return 0;
   }
+  if (count <= 4) {
+    // Four digits at most: the pairs and the four in the low half alone.
+    std::uint32_t half = static_cast<std::uint32_t>(digits) << (32 - 8 * count);
+    half = ((half & 0x0F0F0F0Fu) * (10 * 256 + 1)) >> 8;
+    value = ((half & 0x00FF00FFu) * (100 * 65536 + 1)) >> 16;
+    return count;
+  }
   std::uint64_t v = digits << (64 - 8 * count);
   v = ((v & 0x0F0F0F0F0F0F0F0Fu) * (10 * 256 + 1)) >> 8;
   v = ((v & 0x00FF00FF00FF00FFu) * (100 * 65536 + 1)) >> 16;
