@@ -33,7 +33,9 @@ template <typename Text>
 }
 
 // The item of the number whose text `text` writes, on the target. An item
-// into a text file is formed in the file's buffer.
+// into a text file is formed in the file's buffer. The print operations
+// below are flattened: every step of an item into a file is inline in
+// them, so that the file's target stays in registers.
 template <typename Text>
 [[gnu::always_inline]] inline void print_number(OutputTarget target, Separator separator, Where where,
                                                 Text text) {
@@ -52,15 +54,16 @@ std::string number_item_text(std::int32_t value) {
   return std::string(item, number_item(item, [value](char* text) { return whole_number_text(value, text); }));
 }
 
-void print_integer(OutputTarget target, std::int16_t value, Separator separator, Where where) {
+[[gnu::flatten]] void print_integer(OutputTarget target, std::int16_t value, Separator separator,
+                                    Where where) {
   print_number(target, separator, where, [value](char* text) { return whole_number_text(value, text); });
 }
 
-void print_long(OutputTarget target, std::int32_t value, Separator separator, Where where) {
+[[gnu::flatten]] void print_long(OutputTarget target, std::int32_t value, Separator separator, Where where) {
   print_number(target, separator, where, [value](char* text) { return whole_number_text(value, text); });
 }
 
-void print_single(OutputTarget target, float value, Separator separator, Where where) {
+[[gnu::flatten]] void print_single(OutputTarget target, float value, Separator separator, Where where) {
   print_number(target, separator, where, [value](char* text) { return single_number_text(value, text); });
 }
 

@@ -14,11 +14,10 @@ namespace conventions {
 
 // The item steps: the line-fit rule, the text as it is, then the separator
 // (nothing, the zone rule or a line end). An empty text fits anywhere and
-// writes nothing; its separator still applies. Always inline, so that a
-// caller that holds a target of a known kind calls it directly, with no
-// virtual call per step and the target kept in registers.
-[[gnu::always_inline]] inline void print_item(PrintTarget& target, std::string_view text,
-                                              Separator separator) {
+// writes nothing; its separator still applies. Inline, so that a caller
+// that holds a target of a known kind calls it directly, with no virtual
+// call per step.
+inline void print_item(PrintTarget& target, std::string_view text, Separator separator) {
   make_room_on_line(target, text.size());
   switch (separator) {
     case SEP_NONE:

@@ -1,6 +1,6 @@
 // The zone rule: a comma separator pads to the next 14-column print zone,
-// or ends the line where a whole zone no longer fits. Always inline, so
-// that the item steps keep a target of a known kind in registers.
+// or ends the line where a whole zone no longer fits. Inline, as the
+// line-fit rule is.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +14,7 @@ namespace conventions {
 // The blanks up to the next zone (zone_blanks) when they and one whole zone
 // after them fit, always on a target of unlimited width; otherwise a line
 // end, unless the line is still empty.
-[[gnu::always_inline]] inline void next_zone(PrintTarget& target) {
+inline void next_zone(PrintTarget& target) {
   static constexpr std::string_view ZONE_BLANKS = "              ";
   static_assert(ZONE_BLANKS.size() == ZONE_WIDTH);
   const int column = target.column();
