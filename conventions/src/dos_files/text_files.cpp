@@ -135,8 +135,9 @@ inline bool take_plain_number(InputText& input, PlainDecimal& decimal) {
 double read_number_field(int file_number, NumberType target, Where where) {
   // Most fields are short plain decimals that lie whole in the buffer.
   if (InputText* input = input_text_of(file_number); input != nullptr) {
-    if (PlainDecimal plain; take_plain_number(*input, plain))
+    if (PlainDecimal plain; take_plain_number(*input, plain)) {
       return plain_decimal_in_target_type(plain, target, where);
+    }
   }
   return scan_number_field(file_number, target, where);
 }
