@@ -30,20 +30,21 @@ inline OpenFile& output_file(int file_number, Where where) {
 inline constexpr std::size_t SHORT_COPY = 16;
 
 // Copies `bytes` to `to`; a short run, which most items are, without a
-// call: two overlapping pieces of 8 or 4 bytes, or byte by byte.
+// call: byte by byte, or two overlapping pieces of 4 or 8 bytes. The
+// shortest first: most texts of a data set are empty or a code's 2 bytes.
 [[gnu::always_inline]] inline void copy_bytes(char* to, std::string_view bytes) {
   const char* from = bytes.data();
   const std::size_t size = bytes.size();
-  if (size > SHORT_COPY) {
-    std::memcpy(to, from, size);
-  } else if (size >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + size - 8, from + size - 8, 8);
-  } else if (size >= 4) {
+  if (size < 4) {
+    for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
+  } else if (size < 8) {
     std::memcpy(to, from, 4);
     std::memcpy(to + size - 4, from + size - 4, 4);
+  } else if (size <= SHORT_COPY) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + size - 8, from + size - 8, 8);
   } else {
-    for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
+    std::memcpy(to, from, size);
   }
 }
 
