@@ -5,6 +5,11 @@
 // with its new bytes known beforehand. The three take turns (A B C A B C ...),
 // each on a fresh copy made before its clock starts. Prints the ratios and,
 // where strace is installed, the system calls per converted file.
+//
+// morvelt_bench OTHER also times another build of morvelt in the same turns
+// and prints this one against it. The files lie under $TMPDIR when it is set
+// (TMPDIR=/dev/shm: in memory, so that the conversion's own work shows
+// beside the disk's), else under /tmp.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -35,6 +41,8 @@ constexpr int COUNTED_COPIES = 200;
 
 const fs::path EXAMPLES = fs::path(__FILE__).parent_path().parent_path() / "examples" / "overlays";
 const std::string MORVELT = PROGRAM_DIR "/morvelt";
+// Another build of morvelt, timed beside this one; empty when none is named.
+std::string other_morvelt;
 const std::string FLOOR = PROGRAM_DIR "/safe_replace_floor";
 
 // Runs a program in `directory` with its output thrown away; its exit code.
@@ -69,8 +77,10 @@ struct Scratch {
   std::vector<bool> selects_record_file;
 
   Scratch() {
-    char pattern[] = "/tmp/morvelt-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
+    const char* const folder = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/morvelt-bench-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
     root = pattern;
     originals = root / "originals";
     work = root / "work";
@@ -146,6 +156,9 @@ void BM_MorveltAgainstSedAndTheFloor(benchmark::State& state) {
     timed("the floor", [&](const fs::path& directory) { return run(floor, directory); });
     state.SetIterationTime(
         timed("morvelt", [](const fs::path& directory) { return run({MORVELT}, directory); }));
+    if (!other_morvelt.empty()) {
+      timed("the other morvelt", [](const fs::path& directory) { return run({other_morvelt}, directory); });
+    }
   }
   for (auto& [peer, spent] : times) {
     std::sort(spent.begin(), spent.end());
@@ -212,6 +225,7 @@ void report_calls() {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  if (argc > 1) other_morvelt = fs::absolute(argv[1]).string();
   benchmark::RunSpecifiedBenchmarks();
   if (medians.count("sed -i") != 0) {
     const double sed = medians["sed -i"];
@@ -225,6 +239,12 @@ int main(int argc, char** argv) {
         "  the floor / sed -i:   %.2f (safe_replace_floor: open, status, read, close, a new "
         "file beside, write, close, rename)\n",
         floor / sed);
+    if (medians.count("the other morvelt") != 0) {
+      const double other = medians["the other morvelt"];
+      std::printf("  %s / sed -i: %.2f, / the floor: %.2f\n", other_morvelt.c_str(), other / sed,
+                  other / floor);
+      std::printf("  morvelt / %s: %.2f\n", other_morvelt.c_str(), morvelt / other);
+    }
   }
   report_calls();
   benchmark::Shutdown();

@@ -478,5 +478,74 @@ TEST(PlainDecimalTest, RandomShortDecimalsReadAsTheGeneralRuleReadsThem) {
   }
 }
 
+// The front of a plain decimal in a text file's buffer, where 16 bytes are
+// at hand, is read eight digits at a time: it must end where, and give
+// what, the front read a byte at a time gives. Each front of up to 15 bytes
+// is read alone, a byte at a time, and with 16 bytes behind it of one that
+// ends it.
+TEST(PlainDecimalTest, EightDigitsAtATimeReadAsOneAtATime) {
+  struct Read {
+    bool taken = false;
+    PlainDecimal decimal;
+    std::ptrdiff_t end = 0;
+    bool operator==(const Read& other) const {
+      return taken == other.taken &&
+             (!taken ||
+              (decimal.digits == other.decimal.digits && decimal.behind_point == other.decimal.behind_point &&
+               decimal.negative == other.decimal.negative && end == other.end));
+    }
+  };
+  const auto read = [](const std::string& bytes) {
+    Read result;
+    const char* first = bytes.data();
+    result.taken = read_plain_decimal_front(first, bytes.data() + bytes.size(), result.decimal);
+    result.end = first - bytes.data();
+    return result;
+  };
+  const auto expect_same = [&](const std::string& front) {
+    ASSERT_LT(front.size(), 16u);
+    const Read one_at_a_time = read(front);
+    for (const char ender : {' ', '\r', ',', 'E', '%', '\0', '-', 'x'}) {
+      ASSERT_TRUE(read(front + std::string(16, ender)) == one_at_a_time) << front << " ender " << int{ender};
+    }
+  };
+  for (const char* front : {"",
+                            "-",
+                            "+",
+                            ".",
+                            "-.",
+                            "+.5",
+                            "1",
+                            "-1",
+                            "157",
+                            "-155.36",
+                            "1234567",
+                            "12345678",
+                            "1234567.",
+                            ".1234567",
+                            "1234567.1234567",
+                            "123456.12345678",
+                            "12.5.7",
+                            "00000000.5",
+                            "0.0000000",
+                            "9999999.9999999",
+                            "-0",
+                            "5e3"}) {
+    expect_same(front);
+  }
+  std::mt19937 random(88);
+  auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  for (int i = 0; i < 100000; ++i) {
+    std::string front = pick(0, 2) == 0 ? "" : pick(0, 1) == 0 ? "-" : "+";
+    const int digit_count = pick(0, 14 - static_cast<int>(front.size()));
+    const int point = pick(0, 2) == 0 ? -1 : pick(0, digit_count);
+    for (int d = 0; d <= digit_count; ++d) {
+      if (d == point) front += '.';
+      if (d < digit_count) front += static_cast<char>('0' + (pick(0, 3) == 0 ? 0 : pick(0, 9)));
+    }
+    expect_same(front);
+  }
+}
+
 }  // namespace
 }  // namespace conventions

@@ -206,5 +206,25 @@ TEST(TextScanner, TheLongestText) {
   }
 }
 
+// A plain line's run, looked for eight bytes at a time, ends at the first
+// byte that stops a line wherever that stands, and at the end of the bytes.
+// The bytes in front of it mix the low bytes that the words flag without
+// stopping the line with the blanks and high bytes that a flag beside them
+// may mark falsely.
+TEST(TextScanner, APlainLineRunEndsAtTheFirstByteThatStopsALine) {
+  const std::string filler = "\x01 \x1f\xff a\x09 "s;
+  for (std::size_t size = 0; size <= 25; ++size) {
+    for (std::size_t at = 0; at <= size; ++at) {
+      for (int byte = 0; byte < 256; ++byte) {
+        std::string bytes(size, ' ');
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = filler[i % filler.size()];
+        if (at < size) bytes[at] = static_cast<char>(byte);
+        const std::size_t expected = at < size && stops_line(static_cast<char>(byte)) ? at : size;
+        ASSERT_EQ(plain_line_run(bytes), expected) << "size " << size << " at " << at << " byte " << byte;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace conventions

@@ -41,31 +41,33 @@ struct PlainTake {
   std::size_t taken = 0;
 };
 
-// What ends a plain field at `bytes[next]` and what goes with that: a
-// comma or a 13 with a line feed behind it, or blanks and then one comma or
-// line end (any other byte behind the blanks stays). True with `next` behind
-// them; false when the bytes end first or the field's end is none of these
-// (a special byte), and the rule must go one byte at a time. Inline: every
-// numeric field of a text file ends through it.
-inline bool take_plain_field_end(std::string_view bytes, std::size_t& next) {
-  const std::size_t size = bytes.size();
-  if (next == size) return false;
-  char end = bytes[next++];
-  if (end == ' ') {
-    while (next < size && bytes[next] == ' ') ++next;
-    if (next == size) return false;
-    end = bytes[next];
-    if (end != ',' && end != '\r') return true;
+// What ends a plain field at `next`, with the bytes at hand ending at
+// `end`, and what goes with that: a comma or a 13 with a line feed behind
+// it, or blanks and then one comma or line end (any other byte behind the
+// blanks stays). The first byte behind them; nullptr when the bytes end
+// first or the field's end is none of these (a special byte), and the rule
+// must go one byte at a time. Inline: every numeric field of a text file
+// ends through it.
+inline const char* plain_field_end(const char* next, const char* end) {
+  // A printed number's end: its blank and the line end.
+  if (end - next >= 3 && next[0] == ' ' && next[1] == '\r' && next[2] == '\n') return next + 3;
+  if (next == end) return nullptr;
+  char ender = *next++;
+  if (ender == ' ') {
+    while (next != end && *next == ' ') ++next;
+    if (next == end) return nullptr;
+    ender = *next;
+    if (ender != ',' && ender != '\r') return next;
     ++next;
-  } else if (end != ',' && end != '\r') {
-    return false;
+  } else if (ender != ',' && ender != '\r') {
+    return nullptr;
   }
-  if (end == '\r') {
+  if (ender == '\r') {
     // A line feed behind the 13 goes with it.
-    if (next == size) return false;
-    if (bytes[next] == '\n') ++next;
+    if (next == end) return nullptr;
+    if (*next == '\n') ++next;
   }
-  return true;
+  return next;
 }
 
 // The number_field() and text_line() of a TextScanner at `bytes` (the bytes
@@ -74,7 +76,32 @@ inline bool take_plain_field_end(std::string_view bytes, std::size_t& next) {
 // of the bytes 0, 10 and 26 in it: true, with what TextScanner would take.
 // False, with nothing taken, when the rules must go one byte at a time.
 bool take_plain_field(std::string_view bytes, PlainTake& take);
-bool take_plain_line(std::string_view bytes, PlainTake& take);
+
+// Whether the line rule looks at `byte` one by one: 0 (dropped), 10 (a 13
+// behind it ends nothing), 13 (the line end) and 26 (the end of the data).
+constexpr bool stops_line(char byte) {
+  constexpr std::uint32_t STOPS = 1u << 0 | 1u << 10 | 1u << 13 | 1u << END_OF_FILE_MARK;
+  const auto code = static_cast<unsigned char>(byte);
+  return code < 32 && ((STOPS >> code) & 1) != 0;
+}
+
+// The length of the front of `bytes` that holds no byte that stops a line.
+std::size_t plain_line_run(std::string_view bytes);
+
+// The line at the front of `bytes` whose first `length` bytes stop no line,
+// when a 13 ends it there: taken with its 13, a line feed behind the 13 too.
+// False when the bytes end first or another byte stops the line there.
+inline bool take_plain_line_of(std::string_view bytes, std::size_t length, PlainTake& take) {
+  if (length + 1 >= bytes.size() || bytes[length] != '\r' || length > LONGEST_TEXT) return false;
+  take = {std::string_view(bytes.data(), length), length + (bytes[length + 1] == '\n' ? 2 : 1)};
+  return true;
+}
+
+// A line with none of the special bytes, its 13 and what follows it in the
+// bytes too.
+inline bool take_plain_line(std::string_view bytes, PlainTake& take) {
+  return take_plain_line_of(bytes, plain_line_run(bytes), take);
+}
 
 class TextScanner {
  public:

@@ -37,11 +37,12 @@ decltype(auto) on_target(OutputTarget target, Where where, Step step) {
 
 }  // namespace
 
-void print_text(OutputTarget target, std::string_view text, Separator separator, Where where) {
+// Flattened: every step of an item into a text file is inline here.
+[[gnu::flatten]] void print_text(OutputTarget target, std::string_view text, Separator separator,
+                                 Where where) {
   // An item into a text file, the common case, goes straight to the file.
   if (!target.is_console()) {
-    TextFileOutput file(output_file(target.file_number, where), where);
-    print_item(file, text, separator);
+    print_into_text_file(target.file_number, text, separator, where);
     return;
   }
   print_on_console(text, separator, where);

@@ -75,37 +75,34 @@ auto scan(int file_number, Where where, ScanStatus (TextScanner::*step)(), Use u
   return use(scanner.text());
 }
 
-// The field or line that the buffer holds whole, taken by `rule` in one
-// piece; false when the scanner must take it.
-inline bool take_plain(const Input& file, bool (*rule)(std::string_view, PlainTake&),
-                       std::string_view& text) {
-  InputText& input = file.text;
-  if (input.end_of_data) return false;
-  PlainTake take;
-  if (!rule({input.buffer.get() + input.buffer_position, input.buffer_fill - input.buffer_position}, take)) {
-    return false;
-  }
-  input.buffer_position += take.taken;
-  text = take.text;
-  return true;
+// The input part of the file open under `file_number` when it is open for
+// input; nullptr for any other number, whose error input_file raises.
+// Inline: every value read asks for it.
+inline InputText* input_text_of(int file_number) {
+  OpenFile* file = file_table().find(file_number);
+  return file != nullptr ? std::get_if<InputText>(&file->part) : nullptr;
+}
+
+// The bytes at hand not yet read.
+inline std::string_view unread(const InputText& input) {
+  return {input.buffer.get() + input.buffer_position, input.buffer_fill - input.buffer_position};
 }
 
 // A field that the buffer holds whole with what ends it, which is a short
 // plain decimal (" 157 ", "-1.98"): the field rule and the number-reading
 // rule at once, in one pass. False, with nothing taken, for any other.
-inline bool take_plain_number(InputText& input, double& value) {
+inline bool take_plain_number(InputText& input, PlainDecimal& decimal) {
   if (input.end_of_data) return false;
-  const std::string_view bytes{input.buffer.get() + input.buffer_position,
-                               input.buffer_fill - input.buffer_position};
-  const char* first = bytes.data();
-  const char* const end = first + bytes.size();
-  while (first != end && *first == ' ') ++first;
+  const char* const buffer = input.buffer.get();
+  const char* const end = buffer + input.buffer_fill;
+  const char* next = buffer + input.buffer_position;
+  while (next != end && *next == ' ') ++next;
   // The digits, point and sign are no byte that ends a field or that the
   // field rule looks at: the field is the decimal when an end follows it.
-  if (!read_plain_decimal_front(first, end, value)) return false;
-  std::size_t next = static_cast<std::size_t>(first - bytes.data());
-  if (!take_plain_field_end(bytes, next)) return false;
-  input.buffer_position += next;
+  if (!read_plain_decimal_front(next, end, decimal)) return false;
+  next = plain_field_end(next, end);
+  if (next == nullptr) return false;
+  input.buffer_position = static_cast<std::size_t>(next - buffer);
   return true;
 }
 
@@ -120,22 +117,41 @@ inline bool take_plain_number(InputText& input, double& value) {
   scan(file_number, where, &TextScanner::text_line, [&](std::string_view taken) { line.assign(taken); });
 }
 
+// A line that holds bytes: a plain one that the buffer holds whole in one
+// piece, any other by the scanner.
+[[gnu::noinline]] void read_line_with_bytes(int file_number, std::string& line, Where where) {
+  if (InputText* input = input_text_of(file_number); input != nullptr && !input->end_of_data) {
+    if (PlainTake plain; take_plain_line(unread(*input), plain)) {
+      input->buffer_position += plain.taken;
+      line.assign(plain.text);
+      return;
+    }
+  }
+  scan_text_line(file_number, line, where);
+}
+
 }  // namespace
 
 double read_number_field(int file_number, NumberType target, Where where) {
   // Most fields are short plain decimals that lie whole in the buffer.
-  if (double plain = 0; take_plain_number(input_file(file_number, where).text, plain)) {
-    return in_target_type(plain, target, where);
+  if (InputText* input = input_text_of(file_number); input != nullptr) {
+    if (PlainDecimal plain; take_plain_number(*input, plain)) {
+      return plain_decimal_in_target_type(plain, target, where);
+    }
   }
   return scan_number_field(file_number, target, where);
 }
 
 void read_text_line(int file_number, std::string& line, Where where) {
-  if (std::string_view plain; take_plain(input_file(file_number, where), take_plain_line, plain)) {
-    line.assign(plain);
-    return;
+  // An empty line, which data sets hold many of, with no call.
+  if (InputText* input = input_text_of(file_number); input != nullptr && !input->end_of_data) {
+    if (PlainTake plain; take_plain_line_of(unread(*input), 0, plain)) {
+      input->buffer_position += plain.taken;
+      line.clear();
+      return;
+    }
   }
-  scan_text_line(file_number, line, where);
+  read_line_with_bytes(file_number, line, where);
 }
 
 std::string read_text_line(int file_number, Where where) {

@@ -181,11 +181,11 @@ void take_type_mark(std::string_view text, std::size_t& i, double value, const F
 
 // The short plain decimal (read_plain_decimal), inline where the rule
 // takes it first: the plain front, with nothing but blanks behind it.
-inline bool plain_decimal(std::string_view text, double& value) {
+inline bool plain_decimal(std::string_view text, PlainDecimal& decimal) {
   const char* first = text.data();
   const char* end = first + text.size();
   while (first != end && is_front_blank(*first)) ++first;
-  if (!read_plain_decimal_front(first, end, value)) return false;
+  if (!read_plain_decimal_front(first, end, decimal)) return false;
   while (first != end && is_inner_blank(*first)) ++first;
   return first == end;
 }
@@ -219,12 +219,18 @@ ReadNumber read_number_in_general(std::string_view text, NumberType target, Wher
   return ReadNumber{in_target_type(value, target, where), i};
 }
 
-bool read_plain_decimal(std::string_view text, double& value) { return plain_decimal(text, value); }
+bool read_plain_decimal(std::string_view text, double& value) {
+  PlainDecimal decimal;
+  if (!plain_decimal(text, decimal)) return false;
+  const double magnitude = plain_decimal_magnitude(decimal);
+  value = decimal.negative ? -magnitude : magnitude;
+  return true;
+}
 
 ReadNumber read_number(std::string_view text, NumberType target, Where where) {
   // Most texts in files are short plain decimals, read whole.
-  if (double plain = 0; plain_decimal(text, plain)) {
-    return ReadNumber{in_target_type(plain, target, where), text.size()};
+  if (PlainDecimal decimal; plain_decimal(text, decimal)) {
+    return ReadNumber{plain_decimal_in_target_type(decimal, target, where), text.size()};
   }
   return read_number_in_general(text, target, where);
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -107,48 +108,71 @@ void put_digits(std::uint32_t digits, int count, char* text) {
   if (count == 1) *--to = static_cast<char>('0' + digits);
 }
 
-// Writes the sign position and the fixed or exponent form of d1..dn x 10^p,
-// where `digits` holds d1..dn as one whole number, dn not 0; returns the
-// length.
-std::size_t layout(bool negative, std::uint32_t digits, int n, int p, char* text) {
-  int length = 0;
-  text[length++] = negative ? '-' : ' ';
-  const int last_power = p - n;
-  if (p <= SINGLE_DIGITS && last_power >= -SINGLE_DIGITS) {
-    if (p >= n) {
-      put_digits(digits, n, text + length);
-      length += n;
-      for (int i = 0; i < p - n; ++i) text[length++] = '0';
-    } else if (p > 0) {
-      const std::uint32_t behind = POWERS_OF_TEN[n - p];
-      put_digits(digits / behind, p, text + length);
-      length += p;
-      text[length++] = '.';
-      put_digits(digits % behind, n - p, text + length);
-      length += n - p;
-    } else {
-      text[length++] = '.';
-      for (int i = 0; i < -p; ++i) text[length++] = '0';
-      put_digits(digits, n, text + length);
-      length += n;
-    }
+// The digits of a seven-digit number d1..d7 (10^6 to 10^7 - 1), one a
+// byte: byte k of the word, counting from its lowest, holds d(k+1); byte 7
+// holds 0. Formed as eight digits at once, with one multiplication a step:
+// the two halves of four digits, each split into two pairs
+// (x * 5243 >> 19 is x / 100 below 43 699), each pair into two digits
+// (x * 103 >> 10 is x / 10 below 179); the eight digits' leading 0 is then
+// dropped.
+std::uint64_t seven_digit_values(std::uint32_t digits) {
+  const std::uint64_t halves = digits / 10000 | std::uint64_t{digits % 10000} << 32;
+  const std::uint64_t hundreds = ((halves * 5243) >> 19) & 0x0000007F0000007Fu;
+  const std::uint64_t pairs = hundreds | (halves - hundreds * 100) << 16;
+  const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Fu;
+  return (tens | (pairs - tens * 10) << 8) >> 8;
+}
+
+// Stores the eight bytes of `bytes` at `to`, its lowest byte first.
+void store_bytes(char* to, std::uint64_t bytes) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(to, &bytes, 8);
   } else {
-    const std::uint32_t behind = POWERS_OF_TEN[n - 1];
-    text[length++] = static_cast<char>('0' + digits / behind);
-    if (n > 1) {
-      text[length++] = '.';
-      put_digits(digits % behind, n - 1, text + length);
-      length += n - 1;
-    }
-    int exponent = p - 1;
-    text[length++] = 'E';
-    text[length++] = exponent < 0 ? '-' : '+';
-    if (exponent < 0) exponent = -exponent;
-    // A single's exponent lies between -45 and 38: two digits always do.
-    put_digits(static_cast<std::uint32_t>(exponent), 2, text + length);
-    length += 2;
+    for (int k = 0; k < 8; ++k) to[k] = static_cast<char>(bytes >> (8 * k));
   }
-  return static_cast<std::size_t>(length);
+}
+
+// Writes the sign position and the fixed or exponent form of d1..dn x 10^p,
+// where `values` holds d1..d7 as seven_digit_values gives them, the last
+// ones maybe 0 (dn is the last that is not); returns the length. Whole
+// words of digits are stored where they stand, and stores that overlap put
+// the point in: every store stays within LONGEST_NUMBER_TEXT bytes.
+std::size_t layout(bool negative, std::uint64_t values, int p, char* text) {
+  constexpr std::uint64_t ZEROS = 0x3030303030303030u;
+  const int n = 8 - std::countl_zero(values) / 8;
+  const std::uint64_t digits = values + ZEROS;
+  text[0] = negative ? '-' : ' ';
+  if (p <= SINGLE_DIGITS && p - n >= -SINGLE_DIGITS) {
+    if (p >= n) {
+      // d1..dn and the zeros up to 10^p are the first p of the seven.
+      store_bytes(text + 1, digits);
+      return static_cast<std::size_t>(p) + 1;
+    }
+    if (p > 0) {
+      store_bytes(text + 1, digits);
+      text[p + 1] = '.';
+      store_bytes(text + p + 2, digits >> (8 * p));
+      return static_cast<std::size_t>(n) + 2;
+    }
+    text[1] = '.';
+    store_bytes(text + 2, ZEROS);
+    store_bytes(text + 2 - p, digits);
+    return static_cast<std::size_t>(n - p) + 2;
+  }
+  text[1] = static_cast<char>(digits);
+  std::size_t length = 2;
+  if (n > 1) {
+    text[2] = '.';
+    store_bytes(text + 3, digits >> 8);
+    length = static_cast<std::size_t>(n) + 2;
+  }
+  int exponent = p - 1;
+  text[length++] = 'E';
+  text[length++] = exponent < 0 ? '-' : '+';
+  if (exponent < 0) exponent = -exponent;
+  // A single's exponent lies between -45 and 38: two digits always do.
+  put_digits(static_cast<std::uint32_t>(exponent), 2, text + length);
+  return length + 2;
 }
 
 // The decimal digits of a whole number.
@@ -162,8 +186,17 @@ int digit_count(std::uint32_t magnitude) {
 std::size_t whole_text(std::int32_t value, char* text) {
   const std::uint32_t magnitude =
       value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  const int count = digit_count(magnitude);
   text[0] = value < 0 ? '-' : ' ';
+  // Most whole numbers in files have one to three digits.
+  if (magnitude < 10) {
+    text[1] = static_cast<char>('0' + magnitude);
+    return 2;
+  }
+  if (magnitude < 100) {
+    std::memcpy(text + 1, &DIGIT_PAIRS[2 * magnitude], 2);
+    return 3;
+  }
+  const int count = digit_count(magnitude);
   put_digits(magnitude, count, text + 1);
   return static_cast<std::size_t>(count) + 1;
 }
@@ -274,30 +307,29 @@ std::size_t digits_text(bool negative, SevenDigits seven, char* text) {
     seven.digits = TEN_7 / 10;
     ++seven.p;
   }
-  // d1 is never 0; the trailing zeros go.
-  int n = SINGLE_DIGITS;
-  while (seven.digits % 10 == 0) {
-    seven.digits /= 10;
-    --n;
-  }
-  return layout(negative, seven.digits, n, seven.p, text);
+  return layout(negative, seven_digit_values(seven.digits), seven.p, text);
 }
 
-// The number text of a single into `text`; returns the length.
-std::size_t single_text(float value, char* text) {
+// The number text of a single that is no whole number below 10^7.
+[[gnu::noinline]] std::size_t unwhole_single_text(float value, char* text) {
   Single single{};
   if (const std::size_t length = special_text(value, text, single)) return length;
-
-  // A whole number below 10^7 is exact in seven digits: its digits as
-  // they are, the form both rounding steps would give.
-  const float magnitude = single.negative ? -value : value;
-  if (magnitude < 1e7f) {
-    const auto whole = static_cast<std::int32_t>(magnitude);
-    if (static_cast<float>(whole) == magnitude) return whole_text(single.negative ? -whole : whole, text);
-  }
   if (SevenDigits seven{}; short_seven_digits(single, seven))
     return digits_text(single.negative, seven, text);
   return digits_text(single.negative, seven_digits_in_general(single), text);
+}
+
+// The number text of a single into `text`; returns the length. A whole
+// number below 10^7 (zero of either sign among them) is exact in seven
+// digits: its digits as they are, the form both rounding steps would give.
+// Most singles in files are; not-a-number is not.
+std::size_t single_text(float value, char* text) {
+  const float magnitude = std::fabs(value);
+  if (magnitude < 1e7f) {
+    const auto whole = static_cast<std::int32_t>(magnitude);
+    if (static_cast<float>(whole) == magnitude) return whole_text(std::signbit(value) ? -whole : whole, text);
+  }
+  return unwhole_single_text(value, text);
 }
 
 }  // namespace

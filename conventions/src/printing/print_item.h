@@ -19,17 +19,12 @@ namespace conventions {
 // call per step.
 inline void print_item(PrintTarget& target, std::string_view text, Separator separator) {
   make_room_on_line(target, text.size());
-  switch (separator) {
-    case SEP_NONE:
-      if (!text.empty()) target.put(text);
-      break;
-    case SEP_ZONE:
-      if (!text.empty()) target.put(text);
-      next_zone(target);
-      break;
-    case SEP_LINE_END:
-      target.put_line(text);
-      break;
+  // Most items end their line.
+  if (separator == SEP_LINE_END) {
+    target.put_line(text);
+  } else {
+    if (!text.empty()) target.put(text);
+    if (separator == SEP_ZONE) next_zone(target);
   }
   target.end_item();
 }

@@ -26,6 +26,11 @@ void put_filling(OpenFile& file, std::string_view bytes, Where where) {
   }
 }
 
+void print_into_text_file_filling(OpenFile& file, std::string_view text, Separator separator, Where where) {
+  TextFileOutput output(file, where);
+  print_item(output, text, separator);
+}
+
 int text_file_column(int file_number, Where where) {
   return TextFileOutput(output_file(file_number, where), where).column();
 }

@@ -5,6 +5,9 @@
 #include "conventions/text_scanner.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace conventions {
 namespace {
@@ -14,22 +17,22 @@ constexpr int END = -1;
 constexpr char CR = 13;
 constexpr char LF = 10;
 
-// The bytes that the rules look at one by one: 10 (a 13 behind it ends
-// nothing), 0 (dropped) and 26 (the end of the data), and the bytes that end
-// a field or a line.
-constexpr std::array<bool, 256> stops_of(std::string_view enders) {
+// The bytes that the field rule looks at one by one: 10 (a 13 behind it
+// ends nothing), 0 (dropped) and 26 (the end of the data), and the bytes
+// that end a field. (The line rule's are stops_line.)
+constexpr std::array<bool, 256> field_stops() {
   std::array<bool, 256> stops{};
-  for (const char c : enders) stops[static_cast<unsigned char>(c)] = true;
-  stops[LF] = stops[0] = stops[END_OF_FILE_MARK] = true;
+  for (const char c : {',', ' ', CR, LF, '\0', static_cast<char>(END_OF_FILE_MARK)}) {
+    stops[static_cast<unsigned char>(c)] = true;
+  }
   return stops;
 }
-constexpr auto FIELD_STOPS = stops_of(", \r");
-constexpr auto LINE_STOPS = stops_of("\r");
+constexpr auto FIELD_STOPS = field_stops();
 
-// The length of the run of `bytes` that holds no stop.
-std::size_t plain_run(std::string_view bytes, const std::array<bool, 256>& stops) {
+// The length of the run of `bytes` that holds no byte that stops a field.
+std::size_t plain_field_run(std::string_view bytes) {
   std::size_t i = 0;
-  while (i < bytes.size() && !stops[static_cast<unsigned char>(bytes[i])]) ++i;
+  while (i < bytes.size() && !FIELD_STOPS[static_cast<unsigned char>(bytes[i])]) ++i;
   return i;
 }
 
@@ -42,25 +45,43 @@ bool append(std::string& text, int byte) {
 
 }  // namespace
 
+// Eight bytes at a time, looking closer only at the bytes below 32, which
+// text lines hold few of besides their line end. In a word of eight bytes,
+// "x - 32 in each byte" borrows only from a byte below 32, so the first byte
+// whose flag it sets is the first byte below 32; a flag above it may be
+// false, and stops_line tells. Where the first byte in memory is not the
+// lowest of a word, a byte at a time.
+std::size_t plain_line_run(std::string_view bytes) {
+  constexpr std::uint64_t EACH_BYTE = 0x0101010101010101u;
+  const char* const data = bytes.data();
+  const std::size_t size = bytes.size();
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= size; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, data + i, 8);
+      for (std::uint64_t low = (word - 32 * EACH_BYTE) & ~word & (0x80 * EACH_BYTE); low != 0;
+           low &= low - 1) {
+        const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(low)) / 8;
+        if (stops_line(data[at])) return at;
+      }
+    }
+  }
+  while (i < size && !stops_line(data[i])) ++i;
+  return i;
+}
+
 // Behind its blanks, a field with none of the special bytes; what ends it
 // and what goes with that in the bytes too. A byte 26 behind the field stays
 // in front, which the next byte taken then meets.
 bool take_plain_field(std::string_view bytes, PlainTake& take) {
   std::size_t start = 0;
   while (start < bytes.size() && bytes[start] == ' ') ++start;
-  const std::size_t length = plain_run(bytes.substr(start), FIELD_STOPS);
-  std::size_t next = start + length;
-  if (length > LONGEST_TEXT || !take_plain_field_end(bytes, next)) return false;
-  take = {bytes.substr(start, length), next};
-  return true;
-}
-
-// A line with none of the special bytes, its 13 and what follows it in the
-// bytes too: a line feed behind the 13 goes with it.
-bool take_plain_line(std::string_view bytes, PlainTake& take) {
-  const std::size_t length = plain_run(bytes, LINE_STOPS);
-  if (length + 1 >= bytes.size() || bytes[length] != CR || length > LONGEST_TEXT) return false;
-  take = {bytes.substr(0, length), length + (bytes[length + 1] == LF ? 2 : 1)};
+  const std::size_t length = plain_field_run(bytes.substr(start));
+  if (length > LONGEST_TEXT) return false;
+  const char* const next = plain_field_end(bytes.data() + start + length, bytes.data() + bytes.size());
+  if (next == nullptr) return false;
+  take = {bytes.substr(start, length), static_cast<std::size_t>(next - bytes.data())};
   return true;
 }
 
