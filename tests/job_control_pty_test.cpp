@@ -3,7 +3,6 @@
 // background and brought to the foreground, and a parent killed under a
 // waiting program. The keys at a wait are the waiting program's, and a
 // program whose job left it behind ends instead of taking the shell's keys.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -12,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/pty_screen.h"
 #include "tests/support/read_file.h"
 #include "tests/support/temporary_directory.h"
 
 namespace {
 
+using testing_support::process_state;
 using testing_support::PtyScreen;
 using testing_support::TemporaryDirectory;
 
@@ -50,19 +51,15 @@ std::vector<Process> processes_in(const std::string& directory) {
   return found;
 }
 
-// The state of a process as /proc tells it: 'T' when stopped; 0 when gone.
-char state_of(pid_t pid) {
-  const std::string stat = testing_support::read_file("/proc/" + std::to_string(pid) + "/stat");
-  const std::size_t name_end = stat.rfind(')');
-  return name_end == std::string::npos || name_end + 2 >= stat.size() ? 0 : stat[name_end + 2];
+// The first process named `name` working in `directory`; -1 when none.
+pid_t pid_in(const std::string& directory, const std::string& name) {
+  for (const Process& process : processes_in(directory)) {
+    if (process.name == name) return process.pid;
+  }
+  return -1;
 }
 
-bool runs_in(const std::string& directory, const std::string& name) {
-  for (const Process& process : processes_in(directory)) {
-    if (process.name == name) return true;
-  }
-  return false;
-}
+bool runs_in(const std::string& directory, const std::string& name) { return pid_in(directory, name) > 0; }
 
 // bash, interactive, with job control, in `directory`, the programs on its
 // PATH and a prompt of its own.
@@ -143,13 +140,10 @@ TEST_F(InteractiveShell, KeysAtAPauseUnderXargsAreKestrinsOwn) {
 // header and waits.
 TEST_F(InteractiveShell, KestrinInTheBackgroundLeavesTheKeysToTheShellUntilFg) {
   run("kestrin data.bin 10 < /dev/null &");
-  pid_t kestrin = -1;
-  for (const Process& process : processes_in(directory_.path())) {
-    if (process.name == "kestrin") kestrin = process.pid;
-  }
+  const pid_t kestrin = pid_in(directory_.path(), "kestrin");
   ASSERT_GT(kestrin, 0);
-  for (int waited = 0; waited < 5000 && state_of(kestrin) != 'T'; waited += 20) screen_.settle(20);
-  EXPECT_EQ(state_of(kestrin), 'T');
+  for (int waited = 0; waited < 5000 && process_state(kestrin) != 'T'; waited += 20) screen_.settle(20);
+  EXPECT_EQ(process_state(kestrin), 'T');
   run("echo for-the-shell");
   EXPECT_NE(screen_.screen_text().find("\nfor-the-shell\n"), std::string::npos) << screen_.screen_text();
   prompts_ += 1;
@@ -173,10 +167,8 @@ TEST_F(InteractiveShell, AProgramLeftBehindByItsJobEnds) {
   screen_.type("sh -c '(kestrin data.bin 10; echo $? > status.txt)'\r");
   ASSERT_TRUE(screen_.wait_for("(Hit key to begin dumping file to screen)")) << screen_.screen_text();
   screen_.settle();
-  pid_t parent = -1;
-  for (const Process& process : processes_in(directory_.path())) {
-    if (process.name == "sh" && parent < 0) parent = process.pid;
-  }
+  // The first sh listed is the outer one, the parent of the subshell.
+  const pid_t parent = pid_in(directory_.path(), "sh");
   ASSERT_GT(parent, 0);
   kill(parent, SIGKILL);
   ASSERT_TRUE(wait_prompt()) << screen_.screen_text();

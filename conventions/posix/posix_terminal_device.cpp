@@ -179,13 +179,10 @@ void PosixTerminalDevice::raw_keyboard_modes() {
 bool PosixTerminalDevice::take_signal_keys(bool taken) {
   // Standard input as the keyboard has them as keys all the time.
   if (!modes_taken_ || !keyboard_opened_) return true;
+  const bool taken_now = (own_modes_.c_lflag & ISIG) == 0;
+  if (taken_now == taken) return true;
   struct termios modes = own_modes_;
-  if (taken) {
-    modes.c_lflag &= static_cast<tcflag_t>(~ISIG);
-  } else {
-    modes.c_lflag |= ISIG;
-  }
-  if ((modes.c_lflag & ISIG) == (own_modes_.c_lflag & ISIG)) return true;
+  modes.c_lflag ^= ISIG;
   signals::keep_modes(keyboard_, found_modes_, modes);
   own_modes_ = modes;
   return signal_safe::set_modes(keyboard_, modes);

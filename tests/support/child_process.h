@@ -21,4 +21,8 @@ void no_core_files();
 // of waiting for ever.
 int wait_for_child(pid_t child);
 
+// The state of a process as /proc tells it: 'T' when stopped, 'Z' when it
+// has ended and waits to be collected; 0 when gone.
+char process_state(pid_t pid);
+
 }  // namespace testing_support

@@ -54,15 +54,6 @@ printf '\r\n[exit %s]\r\n' "$s"
 IFS= read -r -t 0.5 left; printf '[left:%s]\r\n' "$left"
 exit "$s")sh";
 
-// The state of a process as /proc tells it: 'T' when stopped; 0 when gone.
-char process_state(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const std::size_t name_end = line.rfind(')');
-  return name_end == std::string::npos || name_end + 2 >= line.size() ? 0 : line[name_end + 2];
-}
-
 }  // namespace
 
 PtyScreen::PtyScreen(int rows, int columns) : rows_(rows), columns_(columns) {

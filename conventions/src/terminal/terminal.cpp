@@ -145,7 +145,7 @@ void Terminal::lose_keyboard() {
 Terminal::KeyRead Terminal::read_key(std::optional<std::int64_t> until, OnBreak on_break) {
   // Keys read by this call came in time; one typed ahead may have come later.
   bool read_here = false;
-  for (bool first = true;; first = false) {
+  for (;;) {
     if (conversation_.has_key()) {
       if (until && !read_here && conversation_.next_key_at() > *until) return {KeyRead::Outcome::TIMED_OUT};
       const std::int64_t at = conversation_.next_key_at();
@@ -154,7 +154,7 @@ Terminal::KeyRead Terminal::read_key(std::optional<std::int64_t> until, OnBreak 
     if (on_break == OnBreak::ENDS_READ && conversation_.break_remembered()) {
       // Keys typed before the Ctrl-Break come first: it ends a read that
       // has to wait.
-      const Outcome outcome = keyboard() && !keyboard_lost_ ? read_keyboard(0) : Outcome::ENDED;
+      const Outcome outcome = keyboard() ? read_keyboard(0) : Outcome::ENDED;
       read_here = true;
       if (outcome == Outcome::BYTES || outcome == Outcome::INTERRUPTED) continue;
       conversation_.take_break();
@@ -162,7 +162,7 @@ Terminal::KeyRead Terminal::read_key(std::optional<std::int64_t> until, OnBreak 
     }
     if (!keyboard() || keyboard_lost_) return {KeyRead::Outcome::LOST};
     const std::int64_t left = until ? *until - now() : -1;
-    if (until && left <= 0 && !first) return {KeyRead::Outcome::TIMED_OUT};
+    if (until && left <= 0 && read_here) return {KeyRead::Outcome::TIMED_OUT};
     const Outcome outcome = read_keyboard(until ? static_cast<int>(std::max<std::int64_t>(left, 0)) : -1);
     read_here = true;
     // A keyboard that ends or fails has gone.
